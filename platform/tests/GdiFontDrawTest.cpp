@@ -1,0 +1,503 @@
+// Drawn text: aliased pixels in the text colour only, alignment and the
+// current position, clipping, opaque backgrounds, advance arrays, turned text,
+// decorations, DrawTextExA, and a reference image of a line under the pinned fonts.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/GdiFont.h"
+#include "platform/gdi/GdiSnapshot.h"
+#include "platform/gdi/WinGdi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kInk = RGB(200, 30, 60);
+constexpr COLORREF kPaper = RGB(20, 180, 90);
+constexpr COLORREF kBack = RGB(250, 240, 10);
+
+// A memory DC on a 32-bit top-down DIB, filled with one colour, with a font.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF fill = kWhite)
+      : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<uint32_t*>(bits);
+    oldBitmap_ = SelectObject(dc_, bitmap_);
+    Fill(fill);
+    SetTextColor(dc_, kInk);
+    SetBkMode(dc_, TRANSPARENT);
+  }
+  ~Canvas() {
+    if (oldFont_) DeleteObject(SelectObject(dc_, oldFont_));
+    SelectObject(dc_, oldBitmap_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  void Fill(COLORREF color) {
+    uint32_t value = (uint32_t{GetRValue(color)} << 16) | (uint32_t{GetGValue(color)} << 8) |
+                     GetBValue(color);
+    for (int i = 0; i < width_ * height_; ++i) bits_[i] = value;
+  }
+  void Use(const char* face, LONG height, LONG escapement = 0, BYTE underline = 0,
+           BYTE strikeOut = 0) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = escapement;
+    lf.lfUnderline = underline;
+    lf.lfStrikeOut = strikeOut;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HGDIOBJ old = SelectObject(dc_, CreateFontIndirectA(&lf));
+    if (oldFont_) {
+      DeleteObject(old);
+    } else {
+      oldFont_ = old;
+    }
+  }
+  COLORREF At(int x, int y) const {
+    uint32_t v = bits_[y * width_ + x];
+    return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
+  }
+  int Count(COLORREF color) const {
+    int n = 0;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) n += At(x, y) == color;
+    }
+    return n;
+  }
+  // The smallest box holding every pixel of the colour; empty when none.
+  RECT Box(COLORREF color) const {
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (At(x, y) != color) continue;
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+    }
+    if (box.right < box.left) return RECT{0, 0, 0, 0};
+    return box;
+  }
+  // Every pixel other than the two colours given.
+  int Others(COLORREF a, COLORREF b) const { return width_ * height_ - Count(a) - Count(b); }
+  TEXTMETRICA Metrics() const {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc_, &tm);
+    return tm;
+  }
+  LONG Extent(const char* text) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text, static_cast<int>(std::strlen(text)), &size);
+    return size.cx;
+  }
+  HDC dc() const { return dc_; }
+  std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(bits_, bits_ + width_ * height_); }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+  HGDIOBJ oldFont_ = nullptr;
+};
+
+bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+RECT Shifted(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+}  // namespace
+
+TEST(GdiFontDraw, TransparentTextChangesPixelsOnlyToTheTextColour) {
+  Canvas canvas(300, 60, kPaper);
+  for (const char* face : {"Arial", "Times New Roman", "Courier New", "Wingdings"}) {
+    canvas.Fill(kPaper);
+    canvas.Use(face, -19);
+    ASSERT_TRUE(TextOutA(canvas.dc(), 5, 5, "Aliased: gjy @ 0123 &%", 22));
+    EXPECT_GT(canvas.Count(kInk), 50) << face;
+    EXPECT_EQ(canvas.Others(kPaper, kInk), 0) << face;
+  }
+}
+
+TEST(GdiFontDraw, OpaqueTextFillsItsCellWithTheBackColour) {
+  Canvas canvas(200, 50, kPaper);
+  canvas.Use("Arial", -16);
+  SetBkMode(canvas.dc(), OPAQUE);
+  SetBkColor(canvas.dc(), kBack);
+  ASSERT_TRUE(TextOutA(canvas.dc(), 10, 7, "Cell", 4));
+  TEXTMETRICA tm = canvas.Metrics();
+  RECT cell{10, 7, 10 + canvas.Extent("Cell"), 7 + tm.tmHeight};
+  RECT both = canvas.Box(kBack);
+  EXPECT_TRUE(both == cell);
+  EXPECT_EQ(canvas.Count(kBack) + canvas.Count(kInk), (cell.right - cell.left) * tm.tmHeight);
+  EXPECT_EQ(canvas.Others(kPaper, kBack) - canvas.Count(kInk), 0);
+}
+
+TEST(GdiFontDraw, AnsiAndWideDrawTheSamePixels) {
+  Canvas a(200, 40), w(200, 40);
+  a.Use("Times New Roman", -17);
+  w.Use("Times New Roman", -17);
+  TextOutA(a.dc(), 3, 4, "Same \xE9t\xE9 \x80", 10);
+  TextOutW(w.dc(), 3, 4, u"Same \u00E9t\u00E9 \u20AC", 10);
+  EXPECT_EQ(a.Pixels(), w.Pixels());
+  EXPECT_GT(a.Count(kInk), 0);
+}
+
+TEST(GdiFontDraw, HorizontalAlignmentMovesTheTextByItsExtent) {
+  const char* text = "Align me";
+  Canvas left(300, 40), right(300, 40), centre(300, 40);
+  for (Canvas* c : {&left, &right, &centre}) c->Use("Arial", -16);
+  LONG extent = left.Extent(text);
+  SetTextAlign(right.dc(), TA_RIGHT);
+  SetTextAlign(centre.dc(), TA_CENTER);
+  TextOutA(left.dc(), 150, 5, text, 8);
+  TextOutA(right.dc(), 150, 5, text, 8);
+  TextOutA(centre.dc(), 150, 5, text, 8);
+  RECT box = left.Box(kInk);
+  EXPECT_TRUE(right.Box(kInk) == Shifted(box, -extent, 0));
+  EXPECT_TRUE(centre.Box(kInk) == Shifted(box, -(extent / 2), 0));
+}
+
+TEST(GdiFontDraw, VerticalAlignmentPlacesTheBaselineOrTheBottom) {
+  Canvas top(200, 80), baseline(200, 80), bottom(200, 80);
+  for (Canvas* c : {&top, &baseline, &bottom}) c->Use("Arial", -20);
+  TEXTMETRICA tm = top.Metrics();
+  SetTextAlign(baseline.dc(), TA_BASELINE);
+  SetTextAlign(bottom.dc(), TA_BOTTOM);
+  TextOutA(top.dc(), 10, 40, "Hgy", 3);
+  TextOutA(baseline.dc(), 10, 40, "Hgy", 3);
+  TextOutA(bottom.dc(), 10, 40, "Hgy", 3);
+  RECT box = top.Box(kInk);
+  EXPECT_TRUE(baseline.Box(kInk) == Shifted(box, 0, -tm.tmAscent));
+  EXPECT_TRUE(bottom.Box(kInk) == Shifted(box, 0, -tm.tmHeight));
+  // "H" stands on the baseline: its lowest pixel is the row above it.
+  Canvas h(100, 80);
+  h.Use("Arial", -20);
+  SetTextAlign(h.dc(), TA_BASELINE);
+  TextOutA(h.dc(), 10, 40, "H", 1);
+  EXPECT_EQ(h.Box(kInk).bottom, 40);
+}
+
+TEST(GdiFontDraw, UpdateCpDrawsAtAndAdvancesTheCurrentPosition) {
+  Canvas canvas(300, 40), reference(300, 40);
+  canvas.Use("Arial", -16);
+  reference.Use("Arial", -16);
+  SetTextAlign(canvas.dc(), TA_UPDATECP);
+  MoveToEx(canvas.dc(), 20, 6, nullptr);
+  ASSERT_TRUE(TextOutA(canvas.dc(), 999, 999, "one", 3));
+  ASSERT_TRUE(TextOutW(canvas.dc(), -5, -5, u"two", 3));
+  POINT position{};
+  GetCurrentPositionEx(canvas.dc(), &position);
+  EXPECT_EQ(position.x, 20 + canvas.Extent("onetwo"));
+  EXPECT_EQ(position.y, 6);
+  TextOutA(reference.dc(), 20, 6, "onetwo", 6);
+  EXPECT_EQ(canvas.Pixels(), reference.Pixels());
+
+  // Right-aligned, the position moves back to the start of the run.
+  SetTextAlign(canvas.dc(), TA_UPDATECP | TA_RIGHT);
+  TextOutA(canvas.dc(), 0, 0, "abc", 3);
+  GetCurrentPositionEx(canvas.dc(), &position);
+  EXPECT_EQ(position.x, 20 + canvas.Extent("onetwo") - canvas.Extent("abc"));
+  // Centred, it stays.
+  SetTextAlign(canvas.dc(), TA_UPDATECP | TA_CENTER);
+  POINT before = position;
+  TextOutA(canvas.dc(), 0, 0, "abc", 3);
+  GetCurrentPositionEx(canvas.dc(), &position);
+  EXPECT_EQ(position.x, before.x);
+}
+
+TEST(GdiFontDraw, ClippedTextStaysInsideItsRectangle) {
+  Canvas canvas(200, 40), whole(200, 40);
+  canvas.Use("Arial", -24);
+  whole.Use("Arial", -24);
+  RECT clip{20, 8, 50, 20};
+  ASSERT_TRUE(ExtTextOutA(canvas.dc(), 5, 2, ETO_CLIPPED, &clip, "WWWWWW", 6, nullptr));
+  TextOutA(whole.dc(), 5, 2, "WWWWWW", 6);
+  RECT box = canvas.Box(kInk);
+  EXPECT_GE(box.left, clip.left);
+  EXPECT_GE(box.top, clip.top);
+  EXPECT_LE(box.right, clip.right);
+  EXPECT_LE(box.bottom, clip.bottom);
+  // Inside the rectangle, exactly the pixels of the unclipped text.
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    for (int x = clip.left; x < clip.right; ++x) EXPECT_EQ(canvas.At(x, y), whole.At(x, y));
+  }
+}
+
+TEST(GdiFontDraw, TheDcClipRegionHoldsForText) {
+  Canvas canvas(200, 40);
+  canvas.Use("Arial", -24);
+  IntersectClipRect(canvas.dc(), 0, 0, 30, 40);
+  TextOutA(canvas.dc(), 5, 2, "WWWWWW", 6);
+  EXPECT_GT(canvas.Count(kInk), 0);
+  EXPECT_LE(canvas.Box(kInk).right, 30);
+}
+
+TEST(GdiFontDraw, OpaqueOptionFillsTheRectangleEvenWithoutText) {
+  Canvas canvas(100, 40, kPaper);
+  SetBkColor(canvas.dc(), kBack);
+  RECT rect{10, 5, 60, 25};
+  ASSERT_TRUE(ExtTextOutA(canvas.dc(), 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr));
+  EXPECT_TRUE(canvas.Box(kBack) == rect);
+  EXPECT_EQ(canvas.Count(kBack), 50 * 20);
+}
+
+TEST(GdiFontDraw, AdvanceArrayPlacesEachCharacter) {
+  Canvas spaced(300, 40), single(300, 40);
+  spaced.Use("Arial", -16);
+  single.Use("Arial", -16);
+  const INT steps[] = {40, 40, 40};
+  SetTextAlign(spaced.dc(), TA_UPDATECP);
+  MoveToEx(spaced.dc(), 10, 5, nullptr);
+  ASSERT_TRUE(ExtTextOutW(spaced.dc(), 0, 0, 0, nullptr, u"lll", 3, steps));
+  TextOutA(single.dc(), 10, 5, "l", 1);
+  RECT one = single.Box(kInk);
+  RECT all = spaced.Box(kInk);
+  EXPECT_EQ(all.left, one.left);
+  EXPECT_EQ(all.right, one.right + 80);
+  EXPECT_EQ(spaced.Count(kInk), 3 * single.Count(kInk));
+  POINT position{};
+  GetCurrentPositionEx(spaced.dc(), &position);
+  EXPECT_EQ(position.x, 130);
+}
+
+TEST(GdiFontDraw, UnderlineAndStrikeOutSpanTheRun) {
+  Canvas plain(200, 50), lined(200, 50);
+  plain.Use("Arial", -20);
+  lined.Use("Arial", -20, 0, 1, 1);
+  SetTextAlign(plain.dc(), TA_BASELINE);
+  SetTextAlign(lined.dc(), TA_BASELINE);
+  TextOutA(plain.dc(), 10, 30, "a b", 3);
+  TextOutA(lined.dc(), 10, 30, "a b", 3);
+  LONG extent = plain.Extent("a b");
+  // Rows fully inked from the start of the run to its end: one below the
+  // baseline (the underline) and one above it (the strike-out).
+  int below = 0, above = 0;
+  for (int y = 0; y < 50; ++y) {
+    bool full = true;
+    for (int x = 10; x < 10 + extent; ++x) full = full && lined.At(x, y) == kInk;
+    if (full && y >= 30) ++below;
+    if (full && y < 30) ++above;
+    EXPECT_NE(lined.At(9, y), kInk);
+    EXPECT_NE(lined.At(10 + extent, y), kInk);
+  }
+  EXPECT_GE(below, 1);
+  EXPECT_GE(above, 1);
+  EXPECT_EQ(lined.Box(kInk).left, 10);
+  EXPECT_GT(plain.Box(kInk).left, 10);
+}
+
+TEST(GdiFontDraw, EscapementTurnsTheRunCounterClockwise) {
+  Canvas flat(200, 200), up(200, 200), back(200, 200);
+  flat.Use("Arial", -20);
+  up.Use("Arial", -20, 900);
+  back.Use("Arial", -20, 1800);
+  for (Canvas* c : {&flat, &up, &back}) {
+    SetTextAlign(c->dc(), TA_BASELINE);
+    TextOutA(c->dc(), 100, 100, "Turn", 4);
+  }
+  RECT f = flat.Box(kInk), u = up.Box(kInk), b = back.Box(kInk);
+  // A quarter turn: the run climbs from the reference point, its glyphs to the left of it.
+  EXPECT_EQ(u.right - u.left, f.bottom - f.top);
+  EXPECT_EQ(u.bottom - u.top, f.right - f.left);
+  EXPECT_LE(u.bottom, 100 - (f.left - 100));
+  EXPECT_LE(u.right, 100);
+  // Half a turn: the run goes leftward, upside down, below the reference point.
+  EXPECT_EQ(b.right - b.left, f.right - f.left);
+  EXPECT_LE(b.right, 100);
+  EXPECT_GE(b.top, 100);
+  EXPECT_EQ(up.Count(kInk), flat.Count(kInk));
+  EXPECT_EQ(back.Count(kInk), flat.Count(kInk));
+  // Any other angle still draws only the text colour, and the current
+  // position follows the turned baseline.
+  Canvas slant(200, 200);
+  slant.Use("Arial", -20, 300, 1);
+  SetTextAlign(slant.dc(), TA_BASELINE | TA_UPDATECP);
+  MoveToEx(slant.dc(), 20, 150, nullptr);
+  TextOutA(slant.dc(), 0, 0, "Slanted", 7);
+  EXPECT_EQ(slant.Others(kWhite, kInk), 0);
+  POINT position{};
+  GetCurrentPositionEx(slant.dc(), &position);
+  LONG extent = slant.Extent("Slanted");
+  EXPECT_NEAR(position.x, 20 + extent * 0.8660254, 1);
+  EXPECT_NEAR(position.y, 150 - extent * 0.5, 1);
+}
+
+TEST(GdiFontDraw, WingdingsBulletIsASolidSquare) {
+  Canvas canvas(60, 60);
+  canvas.Use("Wingdings", -30);
+  TextOutA(canvas.dc(), 10, 10, "n", 1);
+  RECT box = canvas.Box(kInk);
+  LONG w = box.right - box.left, h = box.bottom - box.top;
+  EXPECT_GT(w, 8);
+  EXPECT_NEAR(w, h, 1);
+  EXPECT_EQ(canvas.Count(kInk), w * h);
+}
+
+TEST(GdiFontDraw, WingdingsBulletCodesDrawSymbolsNotLetters) {
+  // The bullet codes the paragraph bullets use, as bytes, as UTF-16 codes and
+  // as their private-use forms.
+  for (char code : {'l', 'm', 'n', 'o', 'u', 'v'}) {
+    Canvas bytes(40, 40), units(40, 40), privateUse(40, 40), letter(40, 40);
+    for (Canvas* c : {&bytes, &units, &privateUse}) c->Use("Wingdings", -24);
+    letter.Use("Symbola", -24);  // the same font without the recoding
+    char16_t unit = static_cast<char16_t>(code);
+    char16_t inPrivateUse = static_cast<char16_t>(0xF000 | code);
+    TextOutA(bytes.dc(), 5, 5, &code, 1);
+    TextOutW(units.dc(), 5, 5, &unit, 1);
+    TextOutW(privateUse.dc(), 5, 5, &inPrivateUse, 1);
+    TextOutA(letter.dc(), 5, 5, &code, 1);
+    EXPECT_GT(bytes.Count(kInk), 20) << code;
+    EXPECT_EQ(bytes.Pixels(), units.Pixels()) << code;
+    EXPECT_EQ(bytes.Pixels(), privateUse.Pixels()) << code;
+    EXPECT_NE(bytes.Pixels(), letter.Pixels()) << code;
+  }
+}
+
+TEST(GdiFontDraw, BadArgumentsDrawNothingAndFail) {
+  Canvas canvas(50, 20);
+  canvas.Use("Arial", -12);
+  EXPECT_FALSE(TextOutA(canvas.dc(), 0, 0, "abc", -2));
+  EXPECT_FALSE(TextOutA(canvas.dc(), 0, 0, nullptr, 3));
+  EXPECT_FALSE(TextOutA(nullptr, 0, 0, "abc", 3));
+  EXPECT_FALSE(ExtTextOutA(canvas.dc(), 0, 0, 0, nullptr, "abc", 0x80000000u, nullptr));
+  EXPECT_EQ(canvas.Count(kInk), 0);
+}
+
+TEST(GdiFontDrawText, CalcRectMeasuresLinesWithoutDrawing) {
+  Canvas canvas(300, 100);
+  canvas.Use("Arial", -16);
+  TEXTMETRICA tm = canvas.Metrics();
+  RECT rect{10, 20, 10010, 10020};
+  const char* text = "First line\r\nSecond, longer line\nThird";
+  int height = DrawTextExA(canvas.dc(), text, -1, &rect, DT_CALCRECT | DT_EDITCONTROL, nullptr);
+  EXPECT_EQ(height, 3 * tm.tmHeight);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.top, 20);
+  EXPECT_EQ(rect.right, 10 + canvas.Extent("Second, longer line"));
+  EXPECT_EQ(rect.bottom, 20 + 3 * tm.tmHeight);
+  EXPECT_EQ(canvas.Count(kInk), 0);
+}
+
+TEST(GdiFontDrawText, WordBreakWrapsAtSpacesWithinTheWidth) {
+  Canvas canvas(300, 200);
+  canvas.Use("Arial", -16);
+  TEXTMETRICA tm = canvas.Metrics();
+  LONG width = canvas.Extent("alpha beta");
+  RECT rect{0, 0, width, 1000};
+  int height = DrawTextExA(canvas.dc(), "alpha beta alpha beta   alpha", -1, &rect,
+                           DT_CALCRECT | DT_WORDBREAK, nullptr);
+  EXPECT_EQ(height, 3 * tm.tmHeight);
+  EXPECT_EQ(rect.right, width);
+  // Drawn, the second line starts at the left edge again, one line lower.
+  Canvas drawn(300, 200), direct(300, 200);
+  drawn.Use("Arial", -16);
+  direct.Use("Arial", -16);
+  RECT box{0, 0, width, 1000};
+  DrawTextExA(drawn.dc(), "alpha beta alpha beta", -1, &box, DT_WORDBREAK, nullptr);
+  TextOutA(direct.dc(), 0, 0, "alpha beta", 10);
+  TextOutA(direct.dc(), 0, tm.tmHeight, "alpha beta", 10);
+  EXPECT_EQ(drawn.Pixels(), direct.Pixels());
+}
+
+TEST(GdiFontDrawText, PrefixesAreHiddenAndDoubledOnesShown) {
+  Canvas canvas(300, 60);
+  canvas.Use("Arial", -16);
+  RECT rect{0, 0, 1000, 1000};
+  DrawTextExA(canvas.dc(), "&File && more", -1, &rect, DT_CALCRECT, nullptr);
+  EXPECT_EQ(rect.right, canvas.Extent("File & more"));
+}
+
+TEST(GdiFontDrawText, AlignedLinesLandWhereTheirExtentSays) {
+  Canvas left(300, 40), right(300, 40), centre(300, 40), direct(300, 40);
+  for (Canvas* c : {&left, &right, &centre, &direct}) c->Use("Arial", -16);
+  LONG extent = left.Extent("Label");
+  RECT box{20, 5, 220, 35};
+  RECT r1 = box, r2 = box, r3 = box;
+  DrawTextExA(left.dc(), "Label", 5, &r1, DT_LEFT | DT_EDITCONTROL, nullptr);
+  DrawTextExA(right.dc(), "Label", 5, &r2, DT_RIGHT | DT_EDITCONTROL, nullptr);
+  DrawTextExA(centre.dc(), "Label", 5, &r3, DT_CENTER | DT_EDITCONTROL, nullptr);
+  TextOutA(direct.dc(), 20, 5, "Label", 5);
+  EXPECT_EQ(left.Pixels(), direct.Pixels());
+  RECT ink = left.Box(kInk);
+  EXPECT_TRUE(right.Box(kInk) == Shifted(ink, 200 - extent, 0));
+  EXPECT_TRUE(centre.Box(kInk) == Shifted(ink, (200 - extent) / 2, 0));
+}
+
+TEST(GdiFontDrawText, BadArgumentsFail) {
+  Canvas canvas(50, 20);
+  RECT rect{0, 0, 10, 10};
+  EXPECT_EQ(DrawTextExA(canvas.dc(), "abc", 3, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(DrawTextExA(canvas.dc(), nullptr, 3, &rect, 0, nullptr), 0);
+  EXPECT_EQ(DrawTextExA(canvas.dc(), "abc", -5, &rect, 0, nullptr), 0);
+  DRAWTEXTPARAMS params{};
+  params.cbSize = 3;
+  EXPECT_EQ(DrawTextExA(canvas.dc(), "abc", 3, &rect, 0, &params), 0);
+  EXPECT_EQ(DrawTextExA(nullptr, "abc", 3, &rect, 0, nullptr), 0);
+}
+
+// A line of text in each pinned face, compared pixel for pixel with the
+// reference image kept beside the tests. QV_REGENERATE_REFERENCES=1 rewrites it.
+TEST(GdiFontReference, TextLineMatchesTheReferenceImage) {
+  Canvas canvas(420, 130);
+  struct Line {
+    const char* face;
+    LONG height;
+    LONG escapement;
+    int x, y;
+    const char* text;
+  };
+  const Line lines[] = {
+      {"Arial", -13, 0, 4, 4, "Arial 10pt: The quick brown fox jumps over the lazy dog."},
+      {"Times New Roman", -16, 0, 4, 24, "Times New Roman 12pt: Sphinx of black quartz, judge my vow"},
+      {"Courier New", -13, 0, 4, 44, "Courier New: {x = 42;} // 0O1lI"},
+      {"MS Sans Serif", -11, 0, 4, 64, "MS Sans Serif 8pt: OK Cancel Apply \xE9\xE8\x80"},
+      {"Wingdings", -16, 0, 4, 84, "lmnouv\xA7\xD8\xFC"},
+      {"Arial", -12, 150, 200, 110, "Arial turned 15 degrees"},
+  };
+  for (const Line& line : lines) {
+    canvas.Use(line.face, line.height, line.escapement);
+    TextOutA(canvas.dc(), line.x, line.y, line.text, static_cast<int>(std::strlen(line.text)));
+  }
+  std::filesystem::path reference =
+      std::filesystem::path(__FILE__).parent_path() / "data" / "GdiFontTextLine.png";
+  const char* regenerate = std::getenv("QV_REGENERATE_REFERENCES");
+  if (regenerate && std::string(regenerate) == "1") {
+    std::filesystem::create_directories(reference.parent_path());
+    ASSERT_TRUE(GdiWritePng(canvas.dc(), reference.c_str()));
+    GTEST_SKIP() << "reference rewritten: " << reference;
+  }
+  HBITMAP expected = GdiReadPng(reference.c_str());
+  ASSERT_NE(expected, nullptr) << "missing reference " << reference
+                               << " (run with QV_REGENERATE_REFERENCES=1 to make it)";
+  DIBSECTION section{};
+  ASSERT_EQ(GetObjectA(expected, sizeof(section), &section), static_cast<int>(sizeof(section)));
+  ASSERT_EQ(section.dsBm.bmWidth, 420);
+  ASSERT_EQ(section.dsBm.bmHeight, 130);
+  const auto* bits = static_cast<const uint32_t*>(section.dsBm.bmBits);
+  std::vector<uint32_t> drawn = canvas.Pixels();
+  int differing = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    differing += (drawn[i] & 0xFFFFFF) != (bits[i] & 0xFFFFFF);
+  }
+  EXPECT_EQ(differing, 0);
+  DeleteObject(expected);
+}
