@@ -2,9 +2,14 @@
 // contexts of the headless stand-in.
 #include "platform/win32/WinInput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
+
+#include "platform/win32/WinMessages.h"
+#include "platform/win32/WinWindowState.h"
 
 namespace {
 
@@ -24,8 +29,30 @@ struct InputState {
   std::map<uintptr_t, std::pair<DWORD, DWORD>> contexts;
 };
 
+// A loaded input script and its virtual clock.
+struct Script {
+  bool loaded = false;
+  std::vector<HeadlessInputEntry> entries;
+  size_t next = 0;     // the first entry not yet applied
+  uint64_t clock = 0;
+  // After the last entry: 0 not yet, 1 buttons up and Escape down, 2 Escape
+  // released again (the script has run out).
+  int tail = 0;
+};
+
+// A change of the input state, told to the windows once the state's lock is
+// let go.
+struct Change {
+  enum Kind { Move, Button, Key } kind;
+  int key = 0;  // the button's or key's virtual key
+  bool down = false;
+  POINT cursor{0, 0};
+  WPARAM flags = 0;  // the mouse messages' button and modifier flags after it
+};
+
 std::mutex gInputMutex;
 InputState gInput;
+Script gScript;
 
 bool ValidKey(int virtualKey) { return virtualKey >= 0 && virtualKey < 256; }
 
@@ -51,15 +78,189 @@ int HexDigit(char c) {
   return -1;
 }
 
+WPARAM MouseFlags(const InputState& s) {
+  WPARAM flags = 0;
+  if (IsDown(s, VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (IsDown(s, VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (IsDown(s, VK_SHIFT)) flags |= MK_SHIFT;
+  if (IsDown(s, VK_CONTROL)) flags |= MK_CONTROL;
+  return flags;
+}
+
+void SetKey(InputState& s, int key, bool down, std::vector<Change>* changes) {
+  const bool was = (s.keys[key] & 0x80) != 0;
+  if (was == down) return;
+  s.keys[key] = static_cast<BYTE>(down ? (s.keys[key] | 0x80) : (s.keys[key] & ~0x80));
+  const bool button = key == VK_LBUTTON || key == VK_RBUTTON;
+  changes->push_back(
+      Change{button ? Change::Button : Change::Key, key, down, s.cursor, MouseFlags(s)});
+}
+
+void Apply(const HeadlessInputEntry& e, std::vector<Change>* changes) {
+  if (e.cursor.x != gInput.cursor.x || e.cursor.y != gInput.cursor.y) {
+    gInput.cursor = e.cursor;
+    changes->push_back(Change{Change::Move, 0, false, e.cursor, MouseFlags(gInput)});
+  }
+  SetKey(gInput, VK_LBUTTON, (e.buttons & HEADLESS_LEFT_BUTTON) != 0, changes);
+  SetKey(gInput, VK_RBUTTON, (e.buttons & HEADLESS_RIGHT_BUTTON) != 0, changes);
+  bool listed[256] = {};
+  for (BYTE k : e.keys) {
+    if (k == 0) break;
+    listed[k] = true;
+  }
+  for (int k = 0; k < 256; ++k) {
+    if (k != VK_LBUTTON && k != VK_RBUTTON) SetKey(gInput, k, listed[k], changes);
+  }
+}
+
+// Applies the entries the clock has reached; after the last one, one more
+// step lets the buttons up and presses Escape, the next releases Escape.
+void Reach(std::vector<Change>* changes) {
+  bool applied = false;
+  while (gScript.next < gScript.entries.size() &&
+         gScript.entries[gScript.next].time <= gScript.clock) {
+    Apply(gScript.entries[gScript.next++], changes);
+    applied = true;
+  }
+  if (applied || gScript.next < gScript.entries.size()) return;
+  if (gScript.tail == 0) {
+    SetKey(gInput, VK_LBUTTON, false, changes);
+    SetKey(gInput, VK_RBUTTON, false, changes);
+    SetKey(gInput, VK_ESCAPE, true, changes);
+    gScript.tail = 1;
+  } else if (gScript.tail == 1) {
+    SetKey(gInput, VK_ESCAPE, false, changes);
+    gScript.tail = 2;
+  }
+}
+
+LPARAM PackPoint(POINT p) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(p.x) & 0xFFFF) |
+                             ((static_cast<uint32_t>(p.y) & 0xFFFF) << 16));
+}
+
+// Posts the messages of the changes: mouse messages to the capture window
+// or the window under the cursor, key messages to the focus window or the
+// active one.
+void Tell(const std::vector<Change>& changes) {
+  for (const Change& c : changes) {
+    if (c.kind == Change::Key) {
+      HWND target = GetFocus();
+      if (target == nullptr) target = GetActiveWindow();
+      if (target == nullptr) continue;
+      PostMessageA(target, c.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(c.key),
+                   c.down ? 1 : static_cast<LPARAM>(0xC0000001u));
+      continue;
+    }
+    HWND target = GetCapture();
+    if (target == nullptr) target = WindowFromPoint(c.cursor);
+    if (target == nullptr) continue;
+    POINT local = c.cursor;
+    ScreenToClient(target, &local);
+    UINT message = WM_MOUSEMOVE;
+    if (c.kind == Change::Button) {
+      if (c.key == VK_LBUTTON) message = c.down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      if (c.key == VK_RBUTTON) message = c.down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    }
+    PostMessageA(target, message, c.flags, PackPoint(local));
+  }
+}
+
+// One poll step of a loaded script: the clock advances by 1 ms first.
+void Poll() {
+  std::vector<Change> changes;
+  {
+    std::lock_guard<std::mutex> lock(gInputMutex);
+    if (!gScript.loaded) return;
+    gScript.clock += 1;
+    Reach(&changes);
+  }
+  Tell(changes);
+}
+
 }  // namespace
 
+bool WinVirtualClock(uint64_t* now) {
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  if (!gScript.loaded) return false;
+  *now = gScript.clock;
+  return true;
+}
+
+POINT WinPeekCursor() {
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  return gInput.cursor;
+}
+
+
+// An empty message queue: the clock jumps to the next entry, or takes the
+// steps after the last one. False when nothing more will come.
+bool WinInputPump() {
+  std::vector<Change> changes;
+  {
+    std::lock_guard<std::mutex> lock(gInputMutex);
+    if (!gScript.loaded || gScript.tail == 2) return false;
+    if (gScript.next < gScript.entries.size()) {
+      gScript.clock = std::max(gScript.clock, gScript.entries[gScript.next].time);
+    } else {
+      gScript.clock += 1;
+    }
+    Reach(&changes);
+  }
+  Tell(changes);
+  return true;
+}
+
+BOOL LoadHeadlessInput(const HeadlessInputEntry* entries, size_t count, ULONGLONG start) {
+  if (entries == nullptr && count != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE_;
+  }
+  for (size_t i = 1; i < count; ++i) {
+    if (entries[i].time < entries[i - 1].time) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE_;
+    }
+  }
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  gScript = Script{};
+  gScript.loaded = true;
+  gScript.entries.assign(entries, entries + count);
+  gScript.clock = start;
+  return TRUE_;
+}
+
+void UnloadHeadlessInput() {
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  gScript = Script{};
+}
+
+BOOL AdvanceHeadlessClock(ULONGLONG milliseconds) {
+  std::vector<Change> changes;
+  {
+    std::lock_guard<std::mutex> lock(gInputMutex);
+    if (!gScript.loaded) return FALSE_;
+    gScript.clock += milliseconds;
+    Reach(&changes);
+  }
+  Tell(changes);
+  return TRUE_;
+}
+
+BOOL HeadlessInputPending() {
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  return gScript.loaded && gScript.tail < 2 ? TRUE_ : FALSE_;
+}
+
 SHORT GetAsyncKeyState(int virtualKey) {
+  Poll();
   std::lock_guard<std::mutex> lock(gInputMutex);
   if (!ValidKey(virtualKey)) return 0;
   return IsDown(gInput, virtualKey) ? static_cast<SHORT>(0x8000) : 0;
 }
 
 SHORT GetKeyState(int virtualKey) {
+  Poll();
   std::lock_guard<std::mutex> lock(gInputMutex);
   if (!ValidKey(virtualKey)) return 0;
   uint16_t state = IsDown(gInput, virtualKey) ? 0x8000 : 0;
@@ -72,6 +273,7 @@ BOOL GetKeyboardState(BYTE* state) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE_;
   }
+  Poll();
   std::lock_guard<std::mutex> lock(gInputMutex);
   for (int k = 0; k < 256; ++k) {
     state[k] = static_cast<BYTE>((gInput.keys[k] & 0x01) | (IsDown(gInput, k) ? 0x80 : 0));
@@ -84,6 +286,7 @@ BOOL GetCursorPos(POINT* point) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE_;
   }
+  Poll();
   std::lock_guard<std::mutex> lock(gInputMutex);
   *point = gInput.cursor;
   return TRUE_;
@@ -202,4 +405,6 @@ void SetHeadlessKeyToggled(int virtualKey, bool on) {
 void ResetHeadlessInput() {
   std::lock_guard<std::mutex> lock(gInputMutex);
   gInput = InputState{};
+  gScript = Script{};
 }
+
