@@ -325,12 +325,35 @@ double xMorvaFont::UnitWidth(uint16_t unit, uint16_t before) {
   return double(fPort->CharWidth(unit));
 }
 
+inline bool xMorvaFont::MarkJoinsLast(uint16_t unit, uint16_t before) const {
+  return before == fClusterLast && MarkJoinsAtAGlance(before, unit);
+}
+
+inline double xMorvaFont::AddedClusterWidth() {
+  const double width = double(fPort->ClusterWidth(fCluster, fClusterLength));
+  const double added = width - fClusterWidth;
+  fClusterWidth = width;
+  return added;
+}
+
 // Inline in the walks that measure every unit: a unit that stands alone
 // at a glance (below U+0300, a precomposed Latin letter, an ideograph)
 // begins a cluster of its own (it joins no unit before), kept as the
 // cluster, with its width, and measured alone.
 inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
-  if (!StandsAloneAtAGlance(unit) || fPort == nullptr) return JoinedUnitWidth(unit, before);
+  if (!StandsAloneAtAGlance(unit) || fPort == nullptr) {
+    // A mark on a letter held alone, as nearly every first mark is in
+    // text written with its marks apart, makes the two a cluster here: the
+    // walk over every unit takes it without a call more.
+    if (fClusterLength < 0 && fPort != nullptr && MarkJoinsLast(unit, before)) {
+      fCluster[0] = char16_t(before);
+      fCluster[1] = char16_t(unit);
+      fClusterLength = 2;
+      fClusterLast = unit;
+      return AddedClusterWidth();
+    }
+    return JoinedUnitWidth(unit, before);
+  }
   fClusterLength = -1;
   fClusterLast = unit;
   fClusterWidth = double(fPort->CharWidth(unit));
@@ -339,8 +362,7 @@ inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
 
 bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
   if (fClusterLength == 0 || IsHighSurrogateUnit(unit)) return false;
-  // A mark over a letter, as most are, is told at a glance.
-  if (before == fClusterLast && MarkJoinsAtAGlance(before, unit)) return true;
+  if (MarkJoinsLast(unit, before)) return true;
   const char32_t code = CodePointEndedBy(before, char16_t(unit));
   // Half a pair alone (a high half with no low one after it, a low half
   // with no high one before) begins a cluster, as ICU's edges have it; a
@@ -374,10 +396,7 @@ double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
     fClusterWidth = UnitWidth(unit, before);
     return fClusterWidth;
   }
-  const double width = double(fPort->ClusterWidth(fCluster, fClusterLength));
-  const double added = width - fClusterWidth;
-  fClusterWidth = width;
-  return added;
+  return AddedClusterWidth();
 }
 
 void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
