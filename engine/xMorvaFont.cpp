@@ -326,7 +326,7 @@ double xMorvaFont::UnitWidth(uint16_t unit, uint16_t before) {
 }
 
 inline bool xMorvaFont::MarkJoinsLast(uint16_t unit, uint16_t before) const {
-  return before == fClusterLast && MarkJoinsAtAGlance(before, unit);
+  return MarkJoinsAtAGlance(before, unit) && before == fClusterLast;
 }
 
 inline double xMorvaFont::AddedClusterWidth() {
@@ -342,10 +342,12 @@ inline double xMorvaFont::AddedClusterWidth() {
 // cluster, with its width, and measured alone.
 inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
   if (!StandsAloneAtAGlance(unit) || fPort == nullptr) {
-    // A mark on a letter held alone, as nearly every first mark is in
-    // text written with its marks apart, makes the two a cluster here: the
-    // walk over every unit takes it without a call more.
-    if (fClusterLength < 0 && fPort != nullptr && MarkJoinsLast(unit, before)) {
+    // A mark over a letter, as nearly every mark is in text written with
+    // its marks apart, joins its cluster here: the first makes a cluster
+    // of the letter held alone and itself without a call more, a later one
+    // takes a short call.
+    if (MarkJoinsLast(unit, before) && fClusterLength != 0 && fPort != nullptr) {
+      if (fClusterLength > 0) return MarkOnClusterWidth(unit);
       fCluster[0] = char16_t(before);
       fCluster[1] = char16_t(unit);
       fClusterLength = 2;
@@ -375,7 +377,7 @@ bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
   return !StandsAloneAtAGlance(code) && ClusterEdgeByProperties(fClusterLast, code) != VClusterEdge::kEdge;
 }
 
-double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
+__attribute__((noinline)) double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
   if (fPort == nullptr) return 0.0;
   // A high half takes no room: its low half measures the pair.
   if (IsHighSurrogateUnit(unit)) return UnitWidth(unit);
@@ -396,6 +398,13 @@ double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
     fClusterWidth = UnitWidth(unit, before);
     return fClusterWidth;
   }
+  return AddedClusterWidth();
+}
+
+__attribute__((noinline)) double xMorvaFont::MarkOnClusterWidth(uint16_t unit) {
+  if (fClusterLength >= kClusterCapacity) return JoinedUnitWidth(unit, uint16_t(fClusterLast));
+  fCluster[fClusterLength++] = char16_t(unit);
+  fClusterLast = unit;
   return AddedClusterWidth();
 }
 
