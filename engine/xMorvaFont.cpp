@@ -377,6 +377,8 @@ bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
   return !StandsAloneAtAGlance(code) && ClusterEdgeByProperties(fClusterLast, code) != VClusterEdge::kEdge;
 }
 
+// Out of line, as MarkOnClusterWidth, so that the walk over every unit,
+// which may end in either, saves no more registers.
 __attribute__((noinline)) double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
   if (fPort == nullptr) return 0.0;
   // A high half takes no room: its low half measures the pair.
