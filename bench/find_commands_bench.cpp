@@ -12,6 +12,11 @@
 // the timed calls alone: valgrind --tool=callgrind --collect-atstart=no
 // --toggle-collect='xMorvaEngine::SearchText*' (a find) or
 // 'xMorvaMain::ExecuteCommand*' (a replace all).
+// And a replace all over the 500-page reference document of every "e"
+// (about one letter in 26, matches in nearly every line, among the
+// document's runs, paragraph records and elements) with "E", its undo
+// recorded, then, timed alone, either the replace all or its undo:
+// 'xMorvaMain::ExecuteCommand*' or 'xMorvaUndo::Undo*'.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -28,7 +33,9 @@
 #include "document/xMorvaDocument.h"
 #include "document/xMorvaLayoutInterface.h"
 #include "document/xMorvaText.h"
+#include "document/xMorvaUndo.h"
 #include "engine/xMorvaDocumentEngineServices.h"
+#include "engine/xMorvaEngine.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/core/strings/VUniString.h"
 #include "framework/system/resources/VMacResourceFile.h"
@@ -179,6 +186,50 @@ BENCHMARK(BM_WholeWordSearch)
     ->ArgsProduct({{kReferencePages[0], kReferencePages[1], kReferencePages[2]}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// range(0) pages of the reference document; range(1) 0 times the replace
+// all, 1 its undo.
+void BM_ReferenceReplaceAll(benchmark::State& state) {
+  const auto pages = int32_t(state.range(0));
+  const bool undo = state.range(1) != 0;
+  const ReferenceDocument reference = MakeReferenceDocument(pages);
+  HostText letter("e"), capital("E");
+  int16_t whole = 0, matchCase = 1, all = 0, wrap = 1;
+  int32_t result = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<xMorvaMain> package;
+    xMorvaPlugIn* area = StartArea(package);
+    xMorvaDocument& document = *area->GetDocument();
+    auto* body = static_cast<xMorvaEngine*>(document.GetPart(kPartBody));
+    document.GetUndo()->Suspend();
+    body->InsertBytes(0u, reference.stream.data(), uint32_t(reference.stream.size()));
+    body->SetLength(reference.positions);
+    document.GetUndo()->Resume();
+    body->SetSelection(0, 0);
+    document.SetAreaSetting(2, 1, nullptr);
+    document.GetLayout()->ComposeAll();
+    uint32_t handle = area->GetReference();
+    void* forth[] = {&handle, &letter.record, &capital.record, &whole, &matchCase, &all, &wrap};
+    if (!undo) state.ResumeTiming();
+    package->ExecuteCommand(112, forth, &result);
+    if (result != 1) state.SkipWithError("nothing was replaced");
+    if (undo) {
+      state.ResumeTiming();
+      document.DoCommand(1);
+    }
+    state.PauseTiming();
+    gCurrentPackage = nullptr;
+    package.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ReferenceReplaceAll)
+    ->ArgNames({"pages", "replace0_undo1"})
+    ->ArgsProduct({{kReferencePages[1]}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ReplaceAll(benchmark::State& state) { RunReplaceAll(state, false); }
 void BM_ReplaceAllAndUndo(benchmark::State& state) { RunReplaceAll(state, true); }
