@@ -371,7 +371,7 @@ inline bool xMorvaComposer::TakeUnit(Unit& u) {
     if (fOpp->growing) GrowOpportunity(u);
     return false;
   }
-  if (fOpp->open && !OpportunityInsideCluster(*fOpp)) return BreakAtOpportunity(*fOpp, StretchNow());
+  if (fOpp->open && !fOpp->inside) return BreakAtOpportunity(*fOpp, StretchNow());
   // The last place to break falls inside a character: the line ends at the
   // place before it, and is cut inside a word only when there is none.
   if (fKept->open) {
@@ -452,7 +452,8 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   // as it never ends inside one: the place after a break character that
   // they follow waits for them. A space's does not: with a mark, a space
   // is no blank to end a line at, and the place stays shut.
-  fOpp->growing = !space && OpportunityInsideCluster(*fOpp);
+  fOpp->inside = OpportunityInsideCluster(*fOpp);
+  fOpp->growing = !space && fOpp->inside;
   fAt += 2;
   return true;
 }
@@ -475,6 +476,7 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
   fOpp->elementEnd = fElementEnd;
   fOpp->unit = 0;
   fOpp->growing = false;
+  fOpp->inside = false;
   fOpp->tab = fTab;
   fStretchFresh = true;
 }
@@ -484,8 +486,7 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
 // whose hyphen the later break character hid. The one kept before then
 // reaches on over the text after it.
 inline void xMorvaComposer::KeepOpportunity() {
-  const bool atEdge = !OpportunityInsideCluster(*fOpp);
-  if (atEdge && fOpp->kind != kLineBreakAtSoftHyphen) {
+  if (!fOpp->inside && fOpp->kind != kLineBreakAtSoftHyphen) {
     std::swap(fOpp, fKept);
     fKeptStretchM = StretchNow();
   } else if (fKept->open) {

@@ -78,6 +78,9 @@ class xMorvaComposer {
     // selector, a joiner): the place moves on over them as they are
     // placed, and opens after the character they make.
     bool growing = false;
+    // Whether the place falls inside a character (OpportunityInsideCluster),
+    // told once where the place is set or moved.
+    bool inside = false;
     // The tab pending there: a break lays it out with the room it had.
     PendingTab tab;
   };
