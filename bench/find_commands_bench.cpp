@@ -12,6 +12,12 @@
 // the timed calls alone: valgrind --tool=callgrind --collect-atstart=no
 // --toggle-collect='xMorvaEngine::SearchText*' (a find) or
 // 'xMorvaMain::ExecuteCommand*' (a replace all).
+// And a replace all over 500 pages, its undo recorded, then, timed alone,
+// either the replace all or its undo ('xMorvaMain::ExecuteCommand*' or
+// 'xMorvaUndo::Undo*'): of every "e" of the reference document (about one
+// letter in 26, matches in nearly every line, among the document's runs,
+// paragraph records and elements) with "E", and of "alpha" with "omega"
+// over the pages of Latin or Latin and CJK words.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -28,7 +34,9 @@
 #include "document/xMorvaDocument.h"
 #include "document/xMorvaLayoutInterface.h"
 #include "document/xMorvaText.h"
+#include "document/xMorvaUndo.h"
 #include "engine/xMorvaDocumentEngineServices.h"
+#include "engine/xMorvaEngine.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/core/strings/VUniString.h"
 #include "framework/system/resources/VMacResourceFile.h"
@@ -179,6 +187,59 @@ BENCHMARK(BM_WholeWordSearch)
     ->ArgsProduct({{kReferencePages[0], kReferencePages[1], kReferencePages[2]}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// range(0) pages; range(1) 0 times the replace all, 1 its undo; range(2)
+// 0 the reference document, every "e" made "E", 1 the pages of Latin
+// words and 2 of Latin and CJK words, every whole word "alpha" made
+// "omega".
+void BM_ReplaceAllOverPages(benchmark::State& state) {
+  const auto pages = int32_t(state.range(0));
+  const bool undo = state.range(1) != 0;
+  const auto text = int(state.range(2));
+  ReferenceDocument reference;
+  if (text == 0) reference = MakeReferenceDocument(pages);
+  HostText find(text == 0 ? "e" : "alpha"), replacement(text == 0 ? "E" : "omega");
+  int16_t whole = text == 0 ? 0 : 1, matchCase = 1, all = 0, wrap = 1;
+  int32_t result = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<xMorvaMain> package;
+    xMorvaPlugIn* area = StartArea(package);
+    xMorvaDocument& document = *area->GetDocument();
+    auto* body = static_cast<xMorvaEngine*>(document.GetPart(kPartBody));
+    if (text == 0) {
+      document.GetUndo()->Suspend();
+      body->InsertBytes(0u, reference.stream.data(), uint32_t(reference.stream.size()));
+      body->SetLength(reference.positions);
+      document.GetUndo()->Resume();
+      body->SetSelection(0, 0);
+    } else {
+      document.SetAreaSetting(2, 0, nullptr);
+      FillPages(*body, pages, text == 2);
+    }
+    document.SetAreaSetting(2, 1, nullptr);
+    document.GetLayout()->ComposeAll();
+    uint32_t handle = area->GetReference();
+    void* forth[] = {&handle, &find.record, &replacement.record, &whole, &matchCase, &all, &wrap};
+    if (!undo) state.ResumeTiming();
+    package->ExecuteCommand(112, forth, &result);
+    if (result != 1) state.SkipWithError("nothing was replaced");
+    if (undo) {
+      state.ResumeTiming();
+      document.DoCommand(1);
+    }
+    state.PauseTiming();
+    gCurrentPackage = nullptr;
+    package.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ReplaceAllOverPages)
+    ->ArgNames({"pages", "replace0_undo1", "reference0_latin1_cjk2"})
+    ->ArgsProduct({{kReferencePages[1]}, {0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ReplaceAll(benchmark::State& state) { RunReplaceAll(state, false); }
 void BM_ReplaceAllAndUndo(benchmark::State& state) { RunReplaceAll(state, true); }

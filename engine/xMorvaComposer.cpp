@@ -371,7 +371,7 @@ inline bool xMorvaComposer::TakeUnit(Unit& u) {
     if (fOpp->growing) GrowOpportunity(u);
     return false;
   }
-  if (fOpp->open && !OpportunityInsideCluster(*fOpp)) return BreakAtOpportunity(*fOpp, StretchNow());
+  if (fOpp->open && !fOpp->inside) return BreakAtOpportunity(*fOpp, StretchNow());
   // The last place to break falls inside a character: the line ends at the
   // place before it, and is cut inside a word only when there is none.
   if (fKept->open) {
@@ -437,14 +437,16 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   const double xBefore = fX;
   Place(u.width, u.unit, u.placed);
   if (space) fRec.spaces += 1;
+  // The unit ends the element's text (a shown soft hyphen above all): a
+  // break here ends the line after the element, which counts on it.
+  const bool endsElement = fElementEnd != 0 && fAt + 2 >= fElementEnd;
+  const bool inside = OpportunityInsideCluster(u.unit, endsElement ? 0 : fElementEnd, fAt + 2);
   OpenOpportunity(space       ? kLineBreakAtSpace
                   : ownHyphen ? kLineBreakAtSoftHyphen
                               : kLineBreakAtHyphen,
-                  fAt + 2, space ? xBefore : fX);
+                  fAt + 2, space ? xBefore : fX, inside);
   fOpp->unit = u.unit;
-  if (fElementEnd != 0 && fAt + 2 >= fElementEnd) {
-    // The unit ends the element's text (a shown soft hyphen above all): a
-    // break here ends the line after the element, which counts on it.
+  if (endsElement) {
     fOpp->positions += 1;
     fOpp->elementEnd = 0;
   }
@@ -452,15 +454,20 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   // as it never ends inside one: the place after a break character that
   // they follow waits for them. A space's does not: with a mark, a space
   // is no blank to end a line at, and the place stays shut.
-  fOpp->growing = !space && OpportunityInsideCluster(*fOpp);
+  fOpp->growing = !space && inside;
   fAt += 2;
   return true;
 }
 
 // Notes the line as it stands as the place to break it at, before
-// `byteAfter`, `widthTo` wide.
-inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, double widthTo) {
-  if (fOpp->open) KeepOpportunity();
+// `byteAfter`, `widthTo` wide; `inside`: the place falls inside a
+// character. The place before is kept only for a place that the line may
+// not end at, or whose successor would not keep it (a soft hyphen's):
+// while the last place can be broken at, the one before it is never
+// asked for.
+inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, double widthTo,
+                                            bool inside) {
+  if (fOpp->open && (inside || kind == kLineBreakAtSoftHyphen)) KeepOpportunity();
   fOpp->open = true;
   fOpp->kind = kind;
   fOpp->stateLive = true;
@@ -475,6 +482,7 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
   fOpp->elementEnd = fElementEnd;
   fOpp->unit = 0;
   fOpp->growing = false;
+  fOpp->inside = inside;
   fOpp->tab = fTab;
   fStretchFresh = true;
 }
@@ -484,8 +492,7 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
 // whose hyphen the later break character hid. The one kept before then
 // reaches on over the text after it.
 inline void xMorvaComposer::KeepOpportunity() {
-  const bool atEdge = !OpportunityInsideCluster(*fOpp);
-  if (atEdge && fOpp->kind != kLineBreakAtSoftHyphen) {
+  if (!fOpp->inside && fOpp->kind != kLineBreakAtSoftHyphen) {
     std::swap(fOpp, fKept);
     fKeptStretchM = StretchNow();
   } else if (fKept->open) {
@@ -500,7 +507,7 @@ inline void xMorvaComposer::GrowOpportunity(const Unit& u) {
   const char32_t last = u.pair ? CodePointEndedBy(u.unit, StreamUnit(fS + fAt - 2)) : u.unit;
   fOpp->unit = last;
   fOpp->byteAfter = fAt;
-  if (OpportunityInsideCluster(*fOpp)) return;
+  if (OpportunityInsideCluster(last, fOpp->elementEnd, fAt)) return;
   const uint16_t kind = fOpp->kind;
   fOpp->open = false;  // opened again, not kept
   OpenOpportunity(kind, fAt, fX);
@@ -642,26 +649,29 @@ bool xMorvaComposer::ContinuesCluster(uint32_t at) const {
 // Inline where it is asked at every break character: nothing below U+0300
 // goes on with the character before it (no mark, joiner, selector or jamo
 // is there), and most text is told at once.
-inline bool xMorvaComposer::OpportunityInsideCluster(const Opportunity& opp) const {
-  if (opp.unit == 0 || opp.elementEnd != 0) return false;
-  const char16_t at = opp.byteAfter + 2 <= fSize ? StreamUnit(fS + opp.byteAfter) : 0;
+inline bool xMorvaComposer::OpportunityInsideCluster(char32_t unit, uint32_t elementEnd,
+                                                     uint32_t byteAfter) const {
+  if (unit == 0 || elementEnd != 0) return false;
+  const char16_t at = byteAfter + 2 <= fSize ? StreamUnit(fS + byteAfter) : 0;
   if (at != 0 && at < 0x0300) return false;
-  return OpportunityInsideClusterBefore(opp, at);
+  return OpportunityInsideClusterBefore(unit, byteAfter, at);
 }
 
 // A character right after the place, as most text has, is read at once,
 // and so is a pair of units right after it (an emoji after a space).
-__attribute__((noinline)) bool xMorvaComposer::OpportunityInsideClusterBefore(const Opportunity& opp,
+__attribute__((noinline)) bool xMorvaComposer::OpportunityInsideClusterBefore(char32_t unit,
+                                                                              uint32_t byteAfter,
                                                                               char16_t at) const {
-  char32_t after = at != 0 ? at : UnitPastRecords(fS, opp.byteAfter, fSize);
-  if (IsHighSurrogateUnit(at) && opp.byteAfter + 4 <= fSize && IsLowSurrogateUnit(StreamUnit(fS + opp.byteAfter + 2)))
-    after = CodePointEndedBy(at, StreamUnit(fS + opp.byteAfter + 2));
-  switch (ClusterEdgeBetween(opp.unit, after)) {
+  char32_t after = at != 0 ? at : UnitPastRecords(fS, byteAfter, fSize);
+  if (IsHighSurrogateUnit(at) && byteAfter + 4 <= fSize &&
+      IsLowSurrogateUnit(StreamUnit(fS + byteAfter + 2)))
+    after = CodePointEndedBy(at, StreamUnit(fS + byteAfter + 2));
+  switch (ClusterEdgeBetween(unit, after)) {
     case VClusterEdge::kEdge: return false;
     case VClusterEdge::kInside: return true;
     case VClusterEdge::kAsk: break;
   }
-  return ContinuesCluster(opp.byteAfter);
+  return ContinuesCluster(byteAfter);
 }
 
 // A unit too wide for an empty line stays on it alone.

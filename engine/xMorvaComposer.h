@@ -78,6 +78,9 @@ class xMorvaComposer {
     // selector, a joiner): the place moves on over them as they are
     // placed, and opens after the character they make.
     bool growing = false;
+    // Whether the place falls inside a character (OpportunityInsideCluster),
+    // told once where the place is set or moved.
+    bool inside = false;
     // The tab pending there: a break lays it out with the room it had.
     PendingTab tab;
   };
@@ -128,7 +131,7 @@ class xMorvaComposer {
   void MeasureUnit(Unit& u);
   bool EndParagraph();
   bool TakeBreakCharacter(const Unit& u);
-  void OpenOpportunity(uint16_t kind, uint32_t byteAfter, double widthTo);
+  void OpenOpportunity(uint16_t kind, uint32_t byteAfter, double widthTo, bool inside = false);
   void KeepOpportunity();
   void GrowOpportunity(const Unit& u);
   Metrics StretchNow() const { return fStretchFresh ? FontMetrics() : fStretchM; }
@@ -149,12 +152,14 @@ class xMorvaComposer {
   // tone, a joined emoji, a flag's second half, a jamo of a syllable):
   // the line is never broken there.
   bool ContinuesCluster(uint32_t at) const;
-  // Whether the break opportunity falls inside such a character (a jamo
-  // before the rest of its syllable, a mark after a space).
-  bool OpportunityInsideCluster(const Opportunity& opp) const;
+  // Whether a break opportunity after the code point `unit`, before byte
+  // `byteAfter`, falls inside such a character (a jamo before the rest of
+  // its syllable, a mark after a space); never inside an element's text
+  // (`elementEnd` not 0).
+  bool OpportunityInsideCluster(char32_t unit, uint32_t elementEnd, uint32_t byteAfter) const;
   // The same, where `at` is the unit right after the place (0 past the
   // text or before records) and not below U+0300.
-  bool OpportunityInsideClusterBefore(const Opportunity& opp, char16_t at) const;
+  bool OpportunityInsideClusterBefore(char32_t unit, uint32_t byteAfter, char16_t at) const;
   bool BreakAfterLoneUnit(const Unit& u);
   bool BreakBeforeUnit(Unit& u);
   bool BreakAtOpportunity(const Opportunity& opp, const Metrics& stretch);

@@ -597,6 +597,11 @@ TEST_F(Composition, ElementsAtABreakCountOnce) {
       marked("em dash with a mark", u"\u2014\u0301"),
       marked("space with a mark", u" \u0301"),
       marked("ideographic space with a mark", u"\u3000\u0301"),
+      // Nor a soft hyphen's place the space after it hid: the line ends at
+      // the space before the soft hyphen.
+      {"soft hyphen before a space with a mark",
+       Stream().Text(u"hello wor").Raw(hyphen).Text(u"ld \u0301" + latin),
+       {6, int32_t(8 + latin.size())}},
   };
   for (const std::u16string c :
        {u"\u4E00\uFE00", u"\u845B\U000E0100", u"\u5B57\u0301", u"\uAC00\u0301"}) {
