@@ -412,7 +412,7 @@ BENCHMARK(BM_SelectionDrag)->ArgName("lines")->Arg(10)->Arg(100)->Arg(1000)->Uni
 // of emoji lines, at 50 and 500 pages, in a function of its own (so that a
 // profiler can count it alone): a click in the last page, 20 Right keys
 // near the end, Command-End from the middle, the view drawn a page high at
-// the caret in the last page (page view), a word typed at the end (taken
+// the caret in the last page (page view, after a first drawing), a word typed at the end (taken
 // away again after it), and the document saved in the own format and
 // opened again (read into a new document and composed).
 enum TextAction { kClick, kTwentyRight, kCommandEnd, kPageDrawn, kTypeWord, kOpen, kSave };
@@ -530,6 +530,10 @@ void BM_ActionOverText(benchmark::State& state) {
     area.text->SetSelection(nearEnd, nearEnd);
     area.document->ShowSelection(true);
     VDIBPort canvas(area.frame->GetWidth(), area.frame->GetHeight(), 32);
+    // Drawn once before, so that each run finds the glyphs it draws made.
+    canvas.PushOrigin(0, -area.frame->GetScrollY());
+    area.frame->DrawContent(canvas);
+    canvas.PopOrigin();
     for (auto _ : state) TextActionDraw(area, canvas);
     done = area.frame->GetScrollY() != 0;
     area.frame->ResizeTo(area.frame->GetWidth(), height, 0);
