@@ -16,6 +16,7 @@
 // 500 pages with an emoji on every line costs what it costs without them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -411,10 +412,11 @@ BENCHMARK(BM_SelectionDrag)->ArgName("lines")->Arg(10)->Arg(100)->Arg(1000)->Uni
 // Each action over Vietnamese decomposed and precomposed and over the text
 // of emoji lines, at 50 and 500 pages, in a function of its own (so that a
 // profiler can count it alone): a click in the last page, 20 Right keys
-// near the end, Command-End from the middle, the view drawn a page high at
-// the caret in the last page (page view, after a first drawing), a word typed at the end (taken
-// away again after it), and the document saved in the own format and
-// opened again (read into a new document and composed).
+// near the end, Command-End from the middle, the view drawn a page high
+// over the page before the last (page view, after a first drawing), a
+// word typed at the end (taken away again after it), and the document
+// saved in the own format and opened again (read into a new document and
+// composed).
 enum TextAction { kClick, kTwentyRight, kCommandEnd, kPageDrawn, kTypeWord, kOpen, kSave };
 constexpr const char* kTextActionNames[] = {"click", "20xRight", "CommandEnd", "page", "type", "open", "save"};
 
@@ -525,10 +527,20 @@ void BM_ActionOverText(benchmark::State& state) {
       done = done && area.text->GetSelStart() > from;
     }
   } else if (action == kPageDrawn) {
+    // The page before the last, whole whatever the lines of the last: the
+    // view a page high, from just above the page's first line.
     const int32_t height = area.frame->GetHeight();
     area.frame->ResizeTo(area.frame->GetWidth(), area.document->GetParams().GetPageHeight(), 0);
-    area.text->SetSelection(nearEnd, nearEnd);
-    area.document->ShowSelection(true);
+    xMorvaLayoutInterface* layout = area.document->GetLayout();
+    if (layout != nullptr) layout->Update();
+    const int32_t page = std::max(area.document->GetBodyPageCount() - 2, 0);
+    const int32_t first = layout != nullptr ? layout->GetPageFirstPosition(page) : nearEnd;
+    area.text->SetSelection(first, first);
+    int32_t x = 0, y = 0, top = 0, lineHeight = 0;
+    area.document->GetCaretGeometry(x, y, top, lineHeight);
+    area.frame->ScrollTo(area.frame->GetScrollX(), std::max(top - 20, 0), true, 1);
+    state.counters["laid_pages"] = double(area.document->GetBodyPageCount());
+    state.counters["page_start"] = double(first);
     VDIBPort canvas(area.frame->GetWidth(), area.frame->GetHeight(), 32);
     // Drawn once before, so that each run finds the glyphs it draws made.
     canvas.PushOrigin(0, -area.frame->GetScrollY());
