@@ -355,6 +355,18 @@ bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
 
 double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
   if (fPort == nullptr) return 0.0;
+  // A mark over the letter before it that stood alone, as most marks are:
+  // the two are the cluster, told at a glance.
+  if (fClusterLength < 0 && before == fClusterLast && MarkJoinsAtAGlance(before, unit)) {
+    fCluster[0] = char16_t(before);
+    fCluster[1] = char16_t(unit);
+    fClusterLength = 2;
+    fClusterLast = unit;
+    const double width = double(fPort->ClusterWidth(fCluster, 2));
+    const double added = width - fClusterWidth;
+    fClusterWidth = width;
+    return added;
+  }
   // A high half takes no room: its low half measures the pair.
   if (IsHighSurrogateUnit(unit)) return UnitWidth(unit);
   const bool pair = IsLowSurrogateUnit(unit) && IsHighSurrogateUnit(before);
