@@ -332,12 +332,6 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
   // what the cluster's shaped width grows by with it.
   int64_t clusterWidth = 0;
   for (size_t i = 0; i < count; ++i) {
-    // A unit that starts a cluster and is no pair's first half: its own
-    // advance, the cluster's width so far.
-    if (run.starts[i] && (units[i] < 0xD800 || units[i] > 0xDBFF)) {
-      clusterWidth = advances[i];
-      continue;
-    }
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
     const size_t first = code > 0xFFFF ? i - 1 : i;
