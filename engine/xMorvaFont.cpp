@@ -328,13 +328,31 @@ double xMorvaFont::UnitWidth(uint16_t unit, uint16_t before) {
 // Inline in the walks that measure every unit: a unit that stands alone
 // at a glance (below U+0300, a precomposed Latin letter, an ideograph)
 // begins a cluster of its own (it joins no unit before), kept as the
-// cluster, with its width, and measured alone.
+// cluster, with its width, and measured alone; a mark over the letter
+// before it, alone or with its marks so far, as most marks are, joins
+// their cluster at a glance, which is measured whole.
 inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
-  if (!StandsAloneAtAGlance(unit) || fPort == nullptr) return JoinedUnitWidth(unit, before);
-  fClusterLength = -1;
-  fClusterLast = unit;
-  fClusterWidth = double(fPort->CharWidth(unit));
-  return fClusterWidth;
+  if (fPort == nullptr) return JoinedUnitWidth(unit, before);
+  if (StandsAloneAtAGlance(unit)) {
+    fClusterLength = -1;
+    fClusterLast = unit;
+    fClusterWidth = double(fPort->CharWidth(unit));
+    return fClusterWidth;
+  }
+  if (fClusterLength != 0 && fClusterLength < kClusterCapacity && before == fClusterLast &&
+      MarkJoinsAtAGlance(before, unit)) {
+    if (fClusterLength < 0) {
+      fCluster[0] = char16_t(before);
+      fClusterLength = 1;
+    }
+    fCluster[fClusterLength++] = char16_t(unit);
+    fClusterLast = unit;
+    const double width = double(fPort->ClusterWidth(fCluster, fClusterLength));
+    const double added = width - fClusterWidth;
+    fClusterWidth = width;
+    return added;
+  }
+  return JoinedUnitWidth(unit, before);
 }
 
 bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
@@ -355,18 +373,6 @@ bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
 
 double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
   if (fPort == nullptr) return 0.0;
-  // A mark over the letter before it that stood alone, as most marks are:
-  // the two are the cluster, told at a glance.
-  if (fClusterLength < 0 && before == fClusterLast && MarkJoinsAtAGlance(before, unit)) {
-    fCluster[0] = char16_t(before);
-    fCluster[1] = char16_t(unit);
-    fClusterLength = 2;
-    fClusterLast = unit;
-    const double width = double(fPort->ClusterWidth(fCluster, 2));
-    const double added = width - fClusterWidth;
-    fClusterWidth = width;
-    return added;
-  }
   // A high half takes no room: its low half measures the pair.
   if (IsHighSurrogateUnit(unit)) return UnitWidth(unit);
   const bool pair = IsLowSurrogateUnit(unit) && IsHighSurrogateUnit(before);
