@@ -325,40 +325,46 @@ double xMorvaFont::UnitWidth(uint16_t unit, uint16_t before) {
   return double(fPort->CharWidth(unit));
 }
 
+inline bool xMorvaFont::MarkJoinsLast(uint16_t unit, uint16_t before) const {
+  return MarkJoinsAtAGlance(before, unit) && before == fClusterLast;
+}
+
+inline double xMorvaFont::AddedClusterWidth() {
+  const double width = double(fPort->ClusterWidth(fCluster, fClusterLength));
+  const double added = width - fClusterWidth;
+  fClusterWidth = width;
+  return added;
+}
+
 // Inline in the walks that measure every unit: a unit that stands alone
 // at a glance (below U+0300, a precomposed Latin letter, an ideograph)
 // begins a cluster of its own (it joins no unit before), kept as the
-// cluster, with its width, and measured alone; a mark over the letter
-// before it, alone or with its marks so far, as most marks are, joins
-// their cluster at a glance, which is measured whole.
+// cluster, with its width, and measured alone.
 inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
-  if (fPort == nullptr) return JoinedUnitWidth(unit, before);
-  if (StandsAloneAtAGlance(unit)) {
-    fClusterLength = -1;
-    fClusterLast = unit;
-    fClusterWidth = double(fPort->CharWidth(unit));
-    return fClusterWidth;
-  }
-  if (fClusterLength != 0 && fClusterLength < kClusterCapacity && before == fClusterLast &&
-      MarkJoinsAtAGlance(before, unit)) {
-    if (fClusterLength < 0) {
+  if (!StandsAloneAtAGlance(unit) || fPort == nullptr) {
+    // A mark over a letter, as nearly every mark is in text written with
+    // its marks apart, joins its cluster here: the first makes a cluster
+    // of the letter held alone and itself without a call more, a later one
+    // takes a short call.
+    if (MarkJoinsLast(unit, before) && fClusterLength != 0 && fPort != nullptr) {
+      if (fClusterLength > 0) return MarkOnClusterWidth(unit);
       fCluster[0] = char16_t(before);
-      fClusterLength = 1;
+      fCluster[1] = char16_t(unit);
+      fClusterLength = 2;
+      fClusterLast = unit;
+      return AddedClusterWidth();
     }
-    fCluster[fClusterLength++] = char16_t(unit);
-    fClusterLast = unit;
-    const double width = double(fPort->ClusterWidth(fCluster, fClusterLength));
-    const double added = width - fClusterWidth;
-    fClusterWidth = width;
-    return added;
+    return JoinedUnitWidth(unit, before);
   }
-  return JoinedUnitWidth(unit, before);
+  fClusterLength = -1;
+  fClusterLast = unit;
+  fClusterWidth = double(fPort->CharWidth(unit));
+  return fClusterWidth;
 }
 
 bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
   if (fClusterLength == 0 || IsHighSurrogateUnit(unit)) return false;
-  // A mark over a letter, as most are, is told at a glance.
-  if (before == fClusterLast && MarkJoinsAtAGlance(before, unit)) return true;
+  if (MarkJoinsLast(unit, before)) return true;
   const char32_t code = CodePointEndedBy(before, char16_t(unit));
   // Half a pair alone (a high half with no low one after it, a low half
   // with no high one before) begins a cluster, as ICU's edges have it; a
@@ -371,7 +377,9 @@ bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
   return !StandsAloneAtAGlance(code) && ClusterEdgeByProperties(fClusterLast, code) != VClusterEdge::kEdge;
 }
 
-double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
+// Out of line, as MarkOnClusterWidth, so that the walk over every unit,
+// which may end in either, saves no more registers.
+__attribute__((noinline)) double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
   if (fPort == nullptr) return 0.0;
   // A high half takes no room: its low half measures the pair.
   if (IsHighSurrogateUnit(unit)) return UnitWidth(unit);
@@ -392,10 +400,14 @@ double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint16_t before) {
     fClusterWidth = UnitWidth(unit, before);
     return fClusterWidth;
   }
-  const double width = double(fPort->ClusterWidth(fCluster, fClusterLength));
-  const double added = width - fClusterWidth;
-  fClusterWidth = width;
-  return added;
+  return AddedClusterWidth();
+}
+
+__attribute__((noinline)) double xMorvaFont::MarkOnClusterWidth(uint16_t unit) {
+  if (fClusterLength >= kClusterCapacity) return JoinedUnitWidth(unit, uint16_t(fClusterLast));
+  fCluster[fClusterLength++] = char16_t(unit);
+  fClusterLast = unit;
+  return AddedClusterWidth();
 }
 
 void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {

@@ -143,6 +143,14 @@ class xMorvaFont : public VObject {
   inline double ClusterUnitWidth(uint16_t unit, uint16_t before);
   // The width of a unit from U+0300 on, which may join the cluster.
   double JoinedUnitWidth(uint16_t unit, uint16_t before);
+  // The width of a mark over the last character of a cluster of two units
+  // or more.
+  double MarkOnClusterWidth(uint16_t unit);
+  // What the cluster, its units now in fCluster, adds to its width.
+  inline double AddedClusterWidth();
+  // Whether the unit is a mark over the cluster's last character, as most
+  // marks are, told at a glance: it joins the cluster.
+  inline bool MarkJoinsLast(uint16_t unit, uint16_t before) const;
   // MeasureCharWidth for a unit under a case mode or on a justified line.
   double MeasureOtherCharWidth(uint16_t unit, uint16_t before);
   // Whether the unit joins the cluster of the units before it.

@@ -332,7 +332,9 @@ uint32_t VPort::PrepareFont(uint16_t need) {
   return fFontEntry != nullptr ? fFontEntry->GetLastUse() : 0;
 }
 
-uint32_t VPort::PrepareFontChanged(uint16_t need, bool registered) {
+// Never inline, not even in ClusterWidth, which is flattened: the road of
+// a font already prepared then keeps few registers.
+__attribute__((noinline)) uint32_t VPort::PrepareFontChanged(uint16_t need, bool registered) {
   HDC dc = fCurrentDC;
   bool reselect = false;
   if (registered) {
@@ -518,10 +520,12 @@ float VPort::PairWidth(char16_t high, char16_t low) {
 [[gnu::flatten]] float VPort::ClusterWidth(const char16_t* units, int32_t length) {
   if (length <= 0 || units == nullptr || fCurrentDC == nullptr) return 0.0f;
   PrepareFont(kFontDirtyEntry);
-  if (fFontEntry == nullptr) return MeasureText(units, length, kTextUnicode);
   const bool onPrinter = fReferencePrinter != nullptr && fReferenceDC != nullptr;
   int32_t extent = 0;
-  if (!fFontEntry->FindCluster(units, length, &extent)) extent = MeasureNewCluster(units, length, onPrinter);
+  // Without an entry (the cache could not make one) the cluster is
+  // measured each time, out of line as a cluster not kept yet.
+  if (fFontEntry == nullptr || !fFontEntry->FindCluster(units, length, &extent))
+    extent = MeasureNewCluster(units, length, onPrinter);
   double width = extent;
   if (onPrinter) {
     width /= fPrinterRatioX;

@@ -249,6 +249,21 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
   }
 }
 
+// A letter with more marks than a cluster holds (32 units): the units past
+// them begin a cluster of their own, measured and drawn as its own run.
+TEST_F(FontContext, MarksPastAFullClusterBeginAnother) {
+  font.BeginLineAt(&line, 0, 0, 400, true);
+  const std::u16string text = u"a" + std::u16string(40, u'\u0301');
+  double measured = 0;
+  for (const uint16_t unit : text) measured += font.MeasureCharWidth(&unit, &unit + 1);
+  const double full = port.ClusterWidth(text.data(), 32);
+  EXPECT_DOUBLE_EQ(measured, full + port.ClusterWidth(text.data() + 32, 9));
+  const double start = PenX();
+  Feed(text, kFontDraw);
+  font.FlushRun(kFontDraw);
+  EXPECT_DOUBLE_EQ(PenX() - start, measured);
+}
+
 TEST_F(FontContext, LinkLookSetsAndRestoresColourAndUnderline) {
   // Colours hold red in the low byte: the default link colour is blue.
   document.params.SetLinkColour(0xFF0000);
