@@ -181,6 +181,8 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
   run->fonts.assign(count, FontInstance::kNoGlyph);
   run->starts.assign(count, 0);
   run->widths.clear();
+  run->placed.clear();
+  run->placedAdvances.clear();
   held->clear();
   CharacterEdges edges(units, count);
   FontInstance* clusterFont = nullptr;
@@ -352,7 +354,13 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
   // A glyph a unit, but for the few a cluster adds: room made once.
   glyphs->reserve(count + count / 4);
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
-  const SegmentedRun& run = SegmentedRunOf(font, units, count, others);
+  SegmentedRun& run = SegmentedRunOf(font, units, count, others);
+  // Drawn again by the same advances: the glyphs placed last.
+  if (!run.placed.empty() && run.placedAdvances.size() == count &&
+      std::memcmp(run.placedAdvances.data(), advances, count * sizeof(int32_t)) == 0) {
+    glyphs->assign(run.placed.begin(), run.placed.end());
+    return;
+  }
   const int* const fonts = run.fonts.data();
   const uint8_t* const starts = run.starts.data();
   const auto fontOf = [&](size_t i) -> FontInstance& {
@@ -424,6 +432,8 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
     }
     start = end;
   }
+  run.placed.assign(glyphs->begin(), glyphs->end());
+  run.placedAdvances.assign(advances, advances + count);
 }
 
 }  // namespace GdiFonts
