@@ -16,6 +16,7 @@
 // 500 pages with an emoji on every line costs what it costs without them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "area/files/xMorvaDocumentFile.h"
 #include "area/view/xMorvaFrame.h"
 #include "area/view/xMorvaMouse.h"
 #include "area/xMorvaMain.h"
@@ -37,6 +39,9 @@
 #include "engine/xMorvaDocumentEngineServices.h"
 #include "engine/xMorvaElementStream.h"
 #include "engine/xMorvaEngine.h"
+#include "framework/core/memory/VMemoryMgr.h"
+#include "framework/core/streams/VHandleStream.h"
+#include "framework/core/streams/VMemoryStream.h"
 #include "framework/system/resources/VMacResourceFile.h"
 #include "graphics/VCharWidthCache.h"
 #include "graphics/VDIBPort.h"
@@ -82,13 +87,14 @@ void PutEmojiOnEveryLine(ReferenceDocument& reference) {
 }
 
 struct TextArea {
-  explicit TextArea(int32_t pages, bool plain = false, bool emoji = false) : package(new xMorvaMain(nullptr)) {
+  explicit TextArea(int32_t pages, bool plain = false, bool emoji = false, BenchText script = BenchText::kReference)
+      : package(new xMorvaMain(nullptr)) {
     package->Init();
     gCurrentPackage = package.get();
     area = new xMorvaPlugIn(package.get());
     document = area->GetDocument();
     document->Params().SetViewMode(0);
-    ReferenceDocument reference = MakeReferenceDocument(pages);
+    ReferenceDocument reference = MakeBenchText(pages, script);
     if (plain) MakePlain(reference);
     if (plain && emoji) PutEmojiOnEveryLine(reference);
     document->GetUndo()->Suspend();
@@ -115,10 +121,11 @@ struct TextArea {
 
 std::map<int32_t, std::unique_ptr<TextArea>>* sAreas = nullptr;
 
-TextArea& AreaOf(int32_t pages, bool plain = false, bool emoji = false) {
+TextArea& AreaOf(int32_t pages, bool plain = false, bool emoji = false, BenchText script = BenchText::kReference) {
   if (sAreas == nullptr) sAreas = new std::map<int32_t, std::unique_ptr<TextArea>>;
-  std::unique_ptr<TextArea>& slot = (*sAreas)[emoji ? -pages - 100000 : plain ? -pages : pages];
-  if (!slot) slot = std::make_unique<TextArea>(pages, plain, emoji);
+  const int32_t key = emoji ? -pages - 100000 : plain ? -pages : pages + 100000 * int32_t(script);
+  std::unique_ptr<TextArea>& slot = (*sAreas)[key];
+  if (!slot) slot = std::make_unique<TextArea>(pages, plain, emoji, script);
   gCurrentPackage = slot->package.get();
   return *slot;
 }
@@ -399,6 +406,192 @@ void BM_SelectionDrag(benchmark::State& state) {
   state.counters["redraws"] = benchmark::Counter(double(redraws), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SelectionDrag)->ArgName("lines")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// ---- The actions over the texts of other scripts
+
+// Each action over Vietnamese decomposed and precomposed and over the text
+// of emoji lines, at 50 and 500 pages, in a function of its own (so that a
+// profiler can count it alone): a click in the last page, 20 Right keys
+// near the end, Command-End from the middle, the view drawn a page high
+// over the page before the last (page view, after a first drawing), a
+// word typed at the end (taken away again after it), and the document
+// saved in the own format and opened again (read into a new document and
+// composed).
+enum TextAction { kClick, kTwentyRight, kCommandEnd, kPageDrawn, kTypeWord, kOpen, kSave };
+constexpr const char* kTextActionNames[] = {"click", "20xRight", "CommandEnd", "page", "type", "open", "save"};
+
+// A point in the middle of the caret's line at `position`, as the frame
+// sees a press.
+void PointAt(TextArea& area, int32_t position, int32_t& x, int32_t& y) {
+  area.text->SetSelection(position, position);
+  int32_t top = 0, height = 0;
+  area.document->GetCaretGeometry(x, y, top, height);
+  x += area.frame->TextInset() + 1;
+  y = top + height / 2;
+}
+
+[[gnu::noinline]] void TextActionClick(TextArea& area, int32_t x, int32_t y) {
+  VEvent press(x, y, 0, false, false, false, false, false, 1, 0);
+  xMorvaMouse::HandleMouse(*area.frame, press, false);
+}
+
+[[gnu::noinline]] void TextActionRight(TextArea& area) {
+  const VShortcut key(0, kKeyRight, false, false, false);
+  for (int i = 0; i < 20; ++i) benchmark::DoNotOptimize(area.frame->KeyDown(key));
+}
+
+[[gnu::noinline]] void TextActionCommandEnd(TextArea& area) {
+  benchmark::DoNotOptimize(area.frame->KeyDown(VShortcut(0, kKeyEnd, true, false, false)));
+}
+
+[[gnu::noinline]] void TextActionDraw(TextArea& area, VDIBPort& canvas) {
+  canvas.PushOrigin(0, -area.frame->GetScrollY());
+  area.frame->DrawContent(canvas);
+  canvas.PopOrigin();
+}
+
+[[gnu::noinline]] void TextActionType(TextArea& area) {
+  for (const char c : {'w', 'o', 'r', 'd', ' '})
+    benchmark::DoNotOptimize(area.frame->KeyDown(VShortcut(char16_t(c), int16_t(c), false, false, false)));
+}
+
+[[gnu::noinline]] void TextActionOpen(xMorvaDocument& document, const std::vector<uint8_t>& file) {
+  VMemoryStream stream(file.data(), uint32_t(file.size()));
+  stream.OpenRead();
+  if (ReadDocument(document, stream, false) != 0) return;
+  stream.CloseRead();
+  if (xMorvaLayoutInterface* layout = document.GetLayout()) layout->ComposeAll();
+}
+
+[[gnu::noinline]] size_t TextActionSave(xMorvaDocument& document) {
+  VMemHandle handle = 0;
+  {
+    VHandleStream stream(handle);
+    stream.OpenWrite();
+    if (!WriteDocument(document, stream, false, false)) return 0;
+    stream.CloseWrite(1);
+  }
+  const size_t size = gMemoryMgr->GetHandleSize(handle);
+  gMemoryMgr->DisposeHandle(handle);
+  return size;
+}
+
+// The document's file in the own format.
+std::vector<uint8_t> SavedFile(xMorvaDocument& document) {
+  VMemHandle handle = 0;
+  std::vector<uint8_t> bytes;
+  VHandleStream stream(handle);
+  stream.OpenWrite();
+  WriteDocument(document, stream, false, false);
+  stream.CloseWrite(1);
+  const auto* data = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
+  bytes.assign(data, data + gMemoryMgr->GetHandleSize(handle));
+  gMemoryMgr->UnlockHandle(handle);
+  gMemoryMgr->DisposeHandle(handle);
+  return bytes;
+}
+
+// Arguments: the action, the pages, and the text (1 decomposed, 2
+// precomposed, 3 emoji lines).
+void BM_ActionOverText(benchmark::State& state) {
+  const auto action = TextAction(state.range(0));
+  const auto script = BenchText(state.range(2));
+  TextArea& area = AreaOf(int32_t(state.range(1)), false, false, script);
+  if (area.frame == nullptr) {
+    state.SkipWithError("the area has no text view");
+    return;
+  }
+  const int32_t length = area.text->GetLength();
+  const int32_t nearEnd = length - 60;
+  bool done = true;
+  area.document->SetSelectionBackward(false);
+  if (action == kClick) {
+    int32_t x = 0, y = 0;
+    PointAt(area, length - 100, x, y);
+    for (auto _ : state) {
+      state.PauseTiming();
+      area.text->SetSelection(nearEnd, nearEnd);
+      state.ResumeTiming();
+      TextActionClick(area, x, y);
+      done = done && area.text->GetSelStart() != nearEnd;
+    }
+  } else if (action == kTwentyRight || action == kCommandEnd) {
+    const int32_t from = action == kTwentyRight ? nearEnd : length / 2;
+    for (auto _ : state) {
+      state.PauseTiming();
+      area.text->SetSelection(from, from);
+      area.document->ShowSelection(true);
+      state.ResumeTiming();
+      if (action == kTwentyRight) TextActionRight(area);
+      if (action == kCommandEnd) TextActionCommandEnd(area);
+      done = done && area.text->GetSelStart() > from;
+    }
+  } else if (action == kPageDrawn) {
+    // The page before the last, whole whatever the lines of the last: the
+    // view a page high, from just above the page's first line.
+    const int32_t height = area.frame->GetHeight();
+    area.frame->ResizeTo(area.frame->GetWidth(), area.document->GetParams().GetPageHeight(), 0);
+    xMorvaLayoutInterface* layout = area.document->GetLayout();
+    if (layout != nullptr) layout->Update();
+    const int32_t page = std::max(area.document->GetBodyPageCount() - 2, 0);
+    const int32_t first = layout != nullptr ? layout->GetPageFirstPosition(page) : nearEnd;
+    area.text->SetSelection(first, first);
+    int32_t x = 0, y = 0, top = 0, lineHeight = 0;
+    area.document->GetCaretGeometry(x, y, top, lineHeight);
+    area.frame->ScrollTo(area.frame->GetScrollX(), std::max(top - 20, 0), true, 1);
+    state.counters["laid_pages"] = double(area.document->GetBodyPageCount());
+    state.counters["page_start"] = double(first);
+    VDIBPort canvas(area.frame->GetWidth(), area.frame->GetHeight(), 32);
+    // Drawn once before, so that each run finds the glyphs it draws made.
+    canvas.PushOrigin(0, -area.frame->GetScrollY());
+    area.frame->DrawContent(canvas);
+    canvas.PopOrigin();
+    for (auto _ : state) TextActionDraw(area, canvas);
+    done = area.frame->GetScrollY() != 0;
+    area.frame->ResizeTo(area.frame->GetWidth(), height, 0);
+  } else if (action == kTypeWord) {
+    for (auto _ : state) {
+      state.PauseTiming();
+      area.text->SetSelection(length, length);
+      state.ResumeTiming();
+      TextActionType(area);
+      state.PauseTiming();
+      done = done && area.text->GetLength() == length + 5;
+      area.text->SetSelection(length, area.text->GetLength());
+      area.document->BeginChange();
+      area.text->DeleteSelectionWithUndo();
+      area.document->EndChange();
+      if (xMorvaUndo* undo = area.document->GetUndo()) undo->Commit();
+      state.ResumeTiming();
+    }
+  } else if (action == kOpen) {
+    const std::vector<uint8_t> file = SavedFile(*area.document);
+    for (auto _ : state) {
+      state.PauseTiming();
+      auto document = std::make_unique<xMorvaDocument>(nullptr);
+      document->Reset(false);
+      state.ResumeTiming();
+      TextActionOpen(*document, file);
+      state.PauseTiming();
+      auto* body = static_cast<xMorvaEngine*>(document->GetPart(kPartBody));
+      done = done && body->GetLength() == length;
+      document.reset();
+      state.ResumeTiming();
+    }
+  } else {
+    for (auto _ : state) done = done && TextActionSave(*area.document) > 0;
+  }
+  if (!done) state.SkipWithError("the action did not do what it does");
+  if (area.text->GetLength() != length) state.SkipWithError("the text did not stay as it was");
+  static const char* const kScripts[] = {"reference", "decomposed", "precomposed", "emoji"};
+  state.SetLabel(std::string(kTextActionNames[action]) + " " + kScripts[state.range(2)]);
+  state.counters["pages"] = double(state.range(1));
+}
+BENCHMARK(BM_ActionOverText)
+    ->ArgNames({"action", "pages", "text"})
+    ->ArgsProduct({benchmark::CreateDenseRange(kClick, kSave, 1), {50, 500}, {1, 2, 3}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -110,7 +110,7 @@ bool AlongOnSurface(GdiDC& dc, double originX, double originY, double dirX, doub
 
 }  // namespace
 
-GdiTextRun GdiTextRun::Measure(HDC dc, const void* text, bool wide, int64_t count, bool* ok) {
+GdiTextRun GdiTextRun::Measure(HDC dc, const void* text, bool wide, int64_t count, bool* ok, const INT* given) {
   GdiTextRun run;
   *ok = false;
   GdiDC* context = GdiDcFromHandle(dc);
@@ -126,10 +126,14 @@ GdiTextRun GdiTextRun::Measure(HDC dc, const void* text, bool wide, int64_t coun
   } else {
     run.units = run.font->UnitsFromAnsi(static_cast<const char*>(text), static_cast<int>(count));
   }
-  run.advances.resize(run.units.size());
-  // A surrogate pair is one character, measured with its low half; the
-  // high half takes no room.
-  run.font->Advances(run.units.data(), run.units.size(), run.advances.data());
+  if (given != nullptr) {
+    run.advances.assign(given, given + run.units.size());
+  } else {
+    run.advances.resize(run.units.size());
+    // A surrogate pair is one character, measured with its low half; the
+    // high half takes no room.
+    run.font->Advances(run.units.data(), run.units.size(), run.advances.data());
+  }
   int64_t total = 0;
   for (int32_t advance : run.advances) total += advance;
   run.width = ClampToInt32(total);
@@ -302,14 +306,11 @@ bool GdiDrawTextRun(HDC handle, int32_t x, int32_t y, UINT align, UINT options, 
   GdiDC* dc = GdiDcFromHandle(handle);
   if (!dc) return false;
   bool ok = false;
-  GdiTextRun run = GdiTextRun::Measure(handle, text, wide, count, &ok);
-  if (!ok) return false;
   // An advance array given by the caller places the characters instead of the font's widths.
+  GdiTextRun run = GdiTextRun::Measure(handle, text, wide, count, &ok, advances);
+  if (!ok) return false;
   int64_t total = 0;
-  for (size_t i = 0; i < run.advances.size(); ++i) {
-    if (advances) run.advances[i] = advances[i];
-    total += run.advances[i];
-  }
+  for (const int32_t advance : run.advances) total += advance;
   const bool updateCp = (align & TA_UPDATECP) != 0;
   const POINT reference = updateCp ? dc->state.position : POINT{x, y};
   if (dc->recorder) {

@@ -29,8 +29,11 @@ struct GdiTextRun {
 
   // The run of `count` characters (ANSI bytes, or UTF-16 units when wide) in
   // the DC's font. `ok` is false (and the last error set) for a bad DC, a
-  // negative or oversized count, or characters missing.
-  static GdiTextRun Measure(HDC dc, const void* text, bool wide, int64_t count, bool* ok);
+  // negative or oversized count, or characters missing. With `given` (one
+  // advance a unit) the run takes those advances and the font's are not
+  // looked up.
+  static GdiTextRun Measure(HDC dc, const void* text, bool wide, int64_t count, bool* ok,
+                            const INT* given = nullptr);
 };
 
 // Draws a run with the alignment `align` (TA_ flags) at the logical reference

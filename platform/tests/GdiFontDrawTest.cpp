@@ -849,3 +849,45 @@ TEST(GdiFontDraw, ARunMetAgainPastWhatAFontKeepsMeasuresAndDrawsAsBefore) {
   TextOutW(again.dc(), 10, 10, text.data(), static_cast<int>(text.size()));
   EXPECT_TRUE(again.Pixels() == first.Pixels());
 }
+
+// A shaped run drawn again by the same advances takes the glyphs it placed
+// last; by other advances it is placed anew: drawn by one set, then by
+// another, then by the first again, each drawing is the one a canvas of
+// that set alone shows. Each row: a text, and what each unit's advance
+// grows by in the other set.
+TEST(GdiFontDraw, AShapedRunDrawnByOtherAdvancesStandsWhereTheyPutIt) {
+  struct Row {
+    const char* name;
+    std::u16string text;
+    int wider;
+  };
+  const Row rows[] = {
+      {"Vietnamese, wider", u"Ng\u01B0\u01A1\u0300i Vie\u0323\u0302t", 3},
+      {"Vietnamese, narrower", u"Ng\u01B0\u01A1\u0300i Vie\u0323\u0302t", -2},
+      {"a joined family", u"a\U0001F468\u200D\U0001F469\u200D\U0001F467b", 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int count = static_cast<int>(row.text.size());
+    Canvas probe(300, 60);
+    probe.Use("Arial", -24);
+    std::vector<INT> own(row.text.size());
+    int fit = 0;
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPointW(probe.dc(), row.text.data(), count, 100000, &fit, own.data(), &size));
+    for (size_t i = own.size(); i-- > 1;) own[i] -= own[i - 1];
+    std::vector<INT> other(own);
+    for (INT& advance : other) advance = std::max(0, advance + row.wider);
+    const auto drawn = [&](const std::vector<INT>& advances) {
+      Canvas canvas(300, 60);
+      canvas.Use("Arial", -24);
+      EXPECT_TRUE(ExtTextOutW(canvas.dc(), 10, 10, 0, nullptr, row.text.data(), UINT(count), advances.data()));
+      return canvas.Pixels();
+    };
+    const std::vector<uint32_t> first = drawn(own);
+    const std::vector<uint32_t> second = drawn(other);
+    EXPECT_FALSE(first == second);
+    EXPECT_TRUE(drawn(own) == first);
+    EXPECT_TRUE(drawn(other) == second);
+  }
+}

@@ -181,6 +181,8 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
   run->fonts.assign(count, FontInstance::kNoGlyph);
   run->starts.assign(count, 0);
   run->widths.clear();
+  run->placed.clear();
+  run->placedAdvances.clear();
   held->clear();
   CharacterEdges edges(units, count);
   FontInstance* clusterFont = nullptr;
@@ -349,38 +351,65 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
 void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int32_t* advances,
               std::vector<PlacedGlyph>* glyphs, std::vector<std::shared_ptr<FontInstance>>* others) {
   glyphs->clear();
+  // A glyph a unit, but for the few a cluster adds: room made once.
+  glyphs->reserve(count + count / 4);
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
-  const SegmentedRun& run = SegmentedRunOf(font, units, count, others);
-  const std::vector<int>& fonts = run.fonts;
+  SegmentedRun& run = SegmentedRunOf(font, units, count, others);
+  // Drawn again by the same advances: the glyphs placed last.
+  if (!run.placed.empty() && run.placedAdvances.size() == count &&
+      std::memcmp(run.placedAdvances.data(), advances, count * sizeof(int32_t)) == 0) {
+    glyphs->assign(run.placed.begin(), run.placed.end());
+    return;
+  }
+  const int* const fonts = run.fonts.data();
+  const uint8_t* const starts = run.starts.data();
   const auto fontOf = [&](size_t i) -> FontInstance& {
     return fonts[i] == FontInstance::kThisFont ? font : *(*others)[size_t(fonts[i])];
   };
   std::vector<int64_t> offsets(count + 1, 0);
   for (size_t i = 0; i < count; ++i) offsets[i + 1] = offsets[i] + advances[i];
 
+  // A piece: units of one font. Characters below U+0300 that are each a
+  // cluster of their own show their glyphs unshaped, as shaping would show
+  // them (there is nothing to place or to pick), and so does a soft hyphen,
+  // which shaping would hide: a piece holds such units only, or none.
+  const auto alone = [units, starts, count](size_t i) {
+    const char16_t unit = units[i];
+    return unit == 0x00AD || (unit < 0x0300 && starts[i] && (i + 1 == count || starts[i + 1]));
+  };
+  // Whether the unit that ended the last piece is alone, asked once.
+  size_t asked = count;
+  bool askedAlone = false;
   for (size_t start = 0; start < count;) {
     if (fonts[start] == FontInstance::kNoGlyph) {
       ++start;
       continue;
     }
-    // A piece: units of one font. Characters below U+0300 that are each a
-    // cluster of their own show their glyphs unshaped, as shaping would
-    // show them (there is nothing to place or to pick), and so does a soft
-    // hyphen, which shaping would hide: a piece holds such units only, or
-    // none.
-    const auto alone = [&](size_t i) {
-      return units[i] == 0x00AD || (units[i] < 0x0300 && run.starts[i] && (i + 1 == count || run.starts[i + 1]));
-    };
-    const bool unshaped = alone(start);
+    const bool unshaped = start == asked ? askedAlone : alone(start);
+    const int pieceFont = fonts[start];
     size_t end = start + 1;
-    while (end < count && fonts[end] == fonts[start] && alone(end) == unshaped) ++end;
+    for (; end < count && fonts[end] == pieceFont; ++end) {
+      askedAlone = alone(end);
+      if (askedAlone != unshaped) {
+        asked = end;
+        break;
+      }
+    }
     FontInstance& drawing = fontOf(start);
-    hb_font_t* shaping = unshaped ? nullptr : drawing.ShapingFont();
+    if (unshaped) {
+      // Units below U+0300 or soft hyphens: each unit is its character.
+      for (size_t i = start; i < end; ++i)
+        glyphs->push_back(
+            PlacedGlyph{drawing.GlyphIndexUnderLock(units[i]), pieceFont, uint32_t(i), double(offsets[i]), 0});
+      start = end;
+      continue;
+    }
+    hb_font_t* shaping = drawing.ShapingFont();
     if (shaping == nullptr) {
       for (size_t i = start; i < end; ++i) {
         const char32_t code = RunCharacterAt(units, count, i);
         if (code == 0 && units[i] != 0) continue;
-        glyphs->push_back(PlacedGlyph{drawing.GlyphIndexUnderLock(code), fonts[start], uint32_t(i), double(offsets[i]), 0});
+        glyphs->push_back(PlacedGlyph{drawing.GlyphIndexUnderLock(code), pieceFont, uint32_t(i), double(offsets[i]), 0});
       }
       start = end;
       continue;
@@ -398,11 +427,13 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
       }
       const size_t unit = std::min(start + cluster, end - 1);
       const double x = double(offsets[unit]) + double(pen - clusterPen + g.dx) / 64.0;
-      glyphs->push_back(PlacedGlyph{g.index, fonts[start], uint32_t(unit), x, -double(g.dy) / 64.0});
+      glyphs->push_back(PlacedGlyph{g.index, pieceFont, uint32_t(unit), x, -double(g.dy) / 64.0});
       pen += g.advance;
     }
     start = end;
   }
+  run.placed.assign(glyphs->begin(), glyphs->end());
+  run.placedAdvances.assign(advances, advances + count);
 }
 
 }  // namespace GdiFonts

@@ -78,13 +78,16 @@ struct ShapedGlyph {
 // index into `others`, or FontInstance::kNoGlyph for a high surrogate's
 // own, which goes with its pair) and whether a cluster starts there; and,
 // once the run is measured, each joining unit's cluster's shaped width
-// through that unit, in pixels. The other fonts are held weakly: a
-// fallback may fall back to this font in turn.
+// through that unit, in pixels; and, once it is drawn, its glyphs as
+// ShapeRun placed them last and the advances it placed them by. The other
+// fonts are held weakly: a fallback may fall back to this font in turn.
 struct SegmentedRun {
   std::vector<int> fonts;
   std::vector<uint8_t> starts;
   std::vector<std::weak_ptr<FontInstance>> others;
   std::vector<int32_t> widths;
+  std::vector<PlacedGlyph> placed;
+  std::vector<int32_t> placedAdvances;
 };
 
 // The hash of a piece's or a run's units, looked up without a copy of
@@ -112,7 +115,8 @@ struct PieceEqual {
 
 // The pieces a font shaped last, and the runs it segmented last, by their
 // units: a run measured and then drawn, a page drawn again, or printed,
-// is neither segmented nor shaped anew.
+// is neither segmented nor shaped anew, nor, drawn by the same advances,
+// placed anew.
 struct ShapeCache {
   std::unordered_map<std::u16string, std::vector<ShapedGlyph>, PieceHash, PieceEqual> pieces;
   std::unordered_map<std::u16string, SegmentedRun, PieceHash, PieceEqual> runs;
