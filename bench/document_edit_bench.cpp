@@ -8,8 +8,8 @@
 // whole reference document pasted into the middle of a copy of itself
 // (one insertion and the new lines spliced into the table).
 //
-// And the commands that compose every paragraph again, on a document of 50
-// and 500 pages opened from our own format, from a Word file or from the
+// And the commands that compose every paragraph again, on a document of 50,
+// 500 and 2,000 pages opened from our own format, from a Word file or from the
 // older format: select all, then a tab stop added to every paragraph
 // (command 132) or a paragraph sheet applied (command 107), each given to
 // the package as the host gives it, on an area of its own. Two builds
@@ -364,7 +364,7 @@ BENCHMARK(PasteDocumentInTheMiddle)->ArgName("pages")->Arg(50)->Arg(500)->Arg(20
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(RecomposingCommand)->ArgNames({"pages", "own0_word1_older2", "tab0_sheet1"})
-    ->ArgsProduct({{50, 500}, {kOwnFile, kWordFile, kOlderFile}, {kTabStop, kSheet}})
+    ->ArgsProduct({{50, 500, 2000}, {kOwnFile, kWordFile, kOlderFile}, {kTabStop, kSheet}})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return RunBenchmarksWithCoreServices(argc, argv, &Start, &Stop); }

@@ -237,7 +237,7 @@ void BM_ReplaceAllOverPages(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllOverPages)
     ->ArgNames({"pages", "replace0_undo1", "reference0_latin1_cjk2"})
-    ->ArgsProduct({{kReferencePages[1]}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{kReferencePages[0], kReferencePages[1], kReferencePages[2]}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -410,7 +410,7 @@ BENCHMARK(BM_SelectionDrag)->ArgName("lines")->Arg(10)->Arg(100)->Arg(1000)->Uni
 // ---- The actions over the texts of other scripts
 
 // Each action over Vietnamese decomposed and precomposed and over the text
-// of emoji lines, at 50 and 500 pages, in a function of its own (so that a
+// of emoji lines, at 50, 500 and 2,000 pages, in a function of its own (so that a
 // profiler can count it alone): a click in the last page, 20 Right keys
 // near the end, Command-End from the middle, the view drawn a page high
 // over the page before the last (page view, after a first drawing), a
@@ -589,7 +589,7 @@ void BM_ActionOverText(benchmark::State& state) {
 }
 BENCHMARK(BM_ActionOverText)
     ->ArgNames({"action", "pages", "text"})
-    ->ArgsProduct({benchmark::CreateDenseRange(kClick, kSave, 1), {50, 500}, {1, 2, 3}})
+    ->ArgsProduct({benchmark::CreateDenseRange(kClick, kSave, 1), {50, 500, 2000}, {1, 2, 3}})
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
 

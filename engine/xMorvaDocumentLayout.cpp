@@ -524,6 +524,8 @@ int32_t xMorvaDocumentLayout::LocateOffset(int16_t part, uint32_t offset, int32_
   int32_t positionsBefore = 0;
   int32_t firstLine = 0;
   int32_t pagesHeight = 0;
+  xMorvaLines::RunningSums pageEnd;
+  const xMorvaLines::RunningSums* end = nullptr;
   if (part == kBody) {
     int32_t linesBefore = 0;
     where.page = fPages->FindPageForOffset(offset, bytesBefore, yBefore, linesBefore,
@@ -532,12 +534,19 @@ int32_t xMorvaDocumentLayout::LocateOffset(int16_t part, uint32_t offset, int32_
     // The heights the page search passed: the pages before, and in
     // continuous view the columns before on this page.
     pagesHeight = yBefore;
+    // In one column the page's record tells where its lines end.
+    if (params.GetColumns() <= 1) {
+      const xMorvaPageRecord page = fPages->GetPage(where.page);
+      pageEnd = {linesBefore + page.lines, bytesBefore + uint32_t(page.bytes), page.height,
+                 positionsBefore + page.positions};
+      end = &pageEnd;
+    }
   } else {
     where.page = std::max(headerFooterPage, 0);
   }
   int32_t y = 0;
   int32_t height = 0;
-  where.line = lines.FindLineForOffset(offset, firstLine, bytesBefore, y, positionsBefore, height);
+  where.line = lines.FindLineForOffset(offset, firstLine, bytesBefore, y, positionsBefore, height, end);
   where.lineStart = bytesBefore;
   where.positionsBefore = positionsBefore;
   where.lineInColumn = where.line - firstLine;

@@ -184,8 +184,33 @@ int32_t xMorvaLines::ComposeFrom(xMorvaFont& font, int32_t line, xMorvaPropertie
 
 int32_t xMorvaLines::FindLineForOffset(uint32_t offset, int32_t first, uint32_t& bytesBefore,
                                        int32_t& yBefore, int32_t& positionsBefore,
-                                       int32_t& height) const {
+                                       int32_t& height, const RunningSums* end) const {
   int32_t index = std::max(first, 0);
+  // The offset falls in the lines before `end` (the text's end in its last
+  // line) and nearer their end than their start.
+  if (end != nullptr && end->line > index && end->line <= GetLineCount() && offset >= bytesBefore &&
+      (offset < end->bytes || (offset == end->bytes && end->line == GetLineCount())) &&
+      end->bytes - offset < offset - bytesBefore) {
+    // Back from the end: the last line that starts at or before the
+    // offset, which is the first that ends after it.
+    int32_t line = end->line - 1;
+    uint32_t bytes = end->bytes;
+    int32_t y = end->y;
+    int32_t positions = end->positions;
+    for (;; --line) {
+      const xMorvaLineRecord& r = Rec(line);
+      bytes -= r.bytes;
+      y -= r.height;
+      positions -= r.positions;
+      if (line == index || bytes <= offset) {
+        bytesBefore = bytes;
+        yBefore = y;
+        positionsBefore = positions;
+        height = r.height;
+        return line;
+      }
+    }
+  }
   while (index < GetLineCount() - 1) {
     const xMorvaLineRecord& r = Rec(index);
     if (uint64_t(bytesBefore) + r.bytes > offset) break;

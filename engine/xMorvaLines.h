@@ -62,11 +62,24 @@ class xMorvaLines : public VObject {
   void StartProgress(uint32_t bytes);
   void EndProgress();
 
+  // The running sums of the lines before line `line`, as a search starts
+  // from them or ends at them.
+  struct RunningSums {
+    int32_t line = 0;
+    uint32_t bytes = 0;
+    int32_t y = 0;
+    int32_t positions = 0;
+  };
   // The line holding the byte offset: the running sums of the lines before
   // it (bytes, y, positions) come out; an offset at the end of a line that
-  // is not the last belongs to the next.
+  // is not the last belongs to the next. The walk starts at line `first`,
+  // whose sums are given; with `end`, the sums at the end of the lines the
+  // offset is known to fall in (a page's), it starts from that end when the
+  // offset is nearer it, so a caret at the foot of a long page finds its
+  // line at once.
   int32_t FindLineForOffset(uint32_t offset, int32_t first, uint32_t& bytesBefore,
-                            int32_t& yBefore, int32_t& positionsBefore, int32_t& height) const;
+                            int32_t& yBefore, int32_t& positionsBefore, int32_t& height,
+                            const RunningSums* end = nullptr) const;
 
   // The pen x at byte `offset` of line `index`, which starts at byte
   // `lineStart`: the line's units measured from its start as drawing lays

@@ -23,6 +23,18 @@ class GeometryTest : public LayoutTest {
     layout->Update();
     return *layout->GetLines(kPartBody);
   }
+  // The line the document finds for the offset, from either end of its
+  // page, is the one a walk from the text's first line finds.
+  void ExpectLineAsFromTheStart(uint32_t offset) {
+    xMorvaLineLocation where;
+    document->LocateOffset(offset, where);
+    uint32_t bytes = 0;
+    int32_t y = 0, positions = 0, height = 0;
+    EXPECT_EQ(where.line, BodyLines().FindLineForOffset(offset, 0, bytes, y, positions, height)) << offset;
+    EXPECT_EQ(where.lineStart, bytes) << offset;
+    EXPECT_EQ(where.positionsBefore, positions) << offset;
+    EXPECT_EQ(where.height, height) << offset;
+  }
   // The first position of body line `line`.
   int32_t LineStartPosition(int32_t line) {
     int32_t positions = 0;
@@ -67,7 +79,10 @@ TEST_F(GeometryTest, CaretAndPointRoundTripOnEveryPage) {
       lastTop = top;
       ASSERT_EQ(p, document->OffsetAtPoint(x, top + height / 2, false))
           << "mode " << mode << " position " << p;
+      ExpectLineAsFromTheStart(Body().GetSelStartOffset());
     }
+    Body().SetSelection(Body().GetLength(), Body().GetLength());
+    ExpectLineAsFromTheStart(Body().GetSelStartOffset());
     EXPECT_EQ(layout->GetPageCount() - 1, lastPage);
   }
 }
