@@ -31,6 +31,7 @@
 #include "area/xMorvaPlugIn.h"
 #include "bench/AreaBenchSupport.h"
 #include "bench/BenchMain.h"
+#include "bench/FormatBench.h"
 #include "bench/ReferenceDocument.h"
 #include "boundary/ModuleExports.h"
 #include "document/xMorvaDocument.h"
@@ -455,7 +456,7 @@ void PointAt(TextArea& area, int32_t position, int32_t& x, int32_t& y) {
     benchmark::DoNotOptimize(area.frame->KeyDown(VShortcut(char16_t(c), int16_t(c), false, false, false)));
 }
 
-[[gnu::noinline]] void TextActionOpen(xMorvaDocument& document, const std::vector<uint8_t>& file) {
+[[gnu::noinline]] void TextActionOpen(xMorvaDocument& document, const std::string& file) {
   VMemoryStream stream(file.data(), uint32_t(file.size()));
   stream.OpenRead();
   if (ReadDocument(document, stream, false) != 0) return;
@@ -474,21 +475,6 @@ void PointAt(TextArea& area, int32_t position, int32_t& x, int32_t& y) {
   const size_t size = gMemoryMgr->GetHandleSize(handle);
   gMemoryMgr->DisposeHandle(handle);
   return size;
-}
-
-// The document's file in the own format.
-std::vector<uint8_t> SavedFile(xMorvaDocument& document) {
-  VMemHandle handle = 0;
-  std::vector<uint8_t> bytes;
-  VHandleStream stream(handle);
-  stream.OpenWrite();
-  WriteDocument(document, stream, false, false);
-  stream.CloseWrite(1);
-  const auto* data = static_cast<const uint8_t*>(gMemoryMgr->LockHandle(handle));
-  bytes.assign(data, data + gMemoryMgr->GetHandleSize(handle));
-  gMemoryMgr->UnlockHandle(handle);
-  gMemoryMgr->DisposeHandle(handle);
-  return bytes;
 }
 
 // Arguments: the action, the pages, and the text (1 decomposed, 2
@@ -565,7 +551,8 @@ void BM_ActionOverText(benchmark::State& state) {
       state.ResumeTiming();
     }
   } else if (action == kOpen) {
-    const std::vector<uint8_t> file = SavedFile(*area.document);
+    const std::string file =
+        WrittenBytes([&](VStream& stream) { WriteDocument(*area.document, stream, false, false); });
     for (auto _ : state) {
       state.PauseTiming();
       auto document = std::make_unique<xMorvaDocument>(nullptr);
