@@ -197,7 +197,9 @@ void GdiCopyColorBytes(uint8_t* to, const uint8_t* from, int32_t count, int32_t 
   }
 }
 
-void GdiFillColorBytes(uint8_t* to, uint32_t value, int32_t count, int32_t bitsPerPixel) {
+// Out of line: compiled on its own, its loop becomes vector code whatever
+// inlines the painters that call it.
+[[gnu::noinline]] void GdiFillColorBytes(uint8_t* to, uint32_t value, int32_t count, int32_t bitsPerPixel) {
   if (bitsPerPixel == 24) {
     for (int32_t i = 0; i < count; ++i, to += 3) Store24(to, value);
     return;
@@ -345,49 +347,6 @@ RECT GdiRectToDevice(const GdiDC& dc, const RECT& r) {
 POINT GdiRegionOffset(const GdiDC& dc) {
   POINT o = GdiToDevice(dc, {0, 0});
   return o;
-}
-
-void GdiPaintMask(GdiDC& dc, int64_t x, int64_t y, int32_t width, int32_t height,
-                  const uint8_t* mask, ptrdiff_t maskStride, COLORREF color,
-                  const RECT* deviceClip) {
-  GdiSurface* s = dc.Target();
-  if (!s || !mask || width <= 0 || height <= 0) return;
-  // The mask's box is cut to the surface in 64 bits before it becomes a RECT:
-  // a placement near the edge of the 32-bit range must not wrap around onto it.
-  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(x + width, s->width);
-  const int64_t bottom = std::min<int64_t>(y + height, s->height);
-  if (left >= right || top >= bottom) return;
-  RECT box{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
-  if (deviceClip) {
-    const RECT clip = GdiRegion(*deviceClip).Bounds();  // its edges put in order
-    box = RECT{std::max(box.left, clip.left), std::max(box.top, clip.top), std::min(box.right, clip.right),
-               std::min(box.bottom, clip.bottom)};
-    if (box.left >= box.right || box.top >= box.bottom) return;
-  }
-  const GdiInk ink = GdiInk::Solid(s->FromColor(GdiResolveColor(dc, color)));
-  // The mask's box cut by each rectangle of the visible region in turn.
-  const GdiRegion visible = GdiVisibleRegion(dc);
-  for (const RECT& part : visible.Rects()) {
-    const RECT rc{std::max(box.left, part.left), std::max(box.top, part.top), std::min(box.right, part.right),
-                  std::min(box.bottom, part.bottom)};
-    if (rc.left >= rc.right) continue;
-    for (int32_t py = rc.top; py < rc.bottom; ++py) {
-      // Mask column px - x of this row holds device column px.
-      const uint8_t* row = mask + static_cast<ptrdiff_t>(py - y) * maskStride;
-      // The runs of ink pixels, each painted as a span.
-      for (int32_t px = rc.left; px < rc.right;) {
-        if (!row[px - x]) {
-          ++px;
-          continue;
-        }
-        int32_t end = px + 1;
-        while (end < rc.right && row[end - x]) ++end;
-        GdiPaintSpan(*s, py, px, end, ink, R2_COPYPEN);
-        px = end;
-      }
-    }
-  }
 }
 
 void GdiFillDeviceRect(GdiDC& dc, const RECT& rect, COLORREF color, const RECT* deviceClip) {

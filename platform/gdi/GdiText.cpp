@@ -11,6 +11,7 @@
 
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiPaint.h"
 #include "platform/gdi/GdiText.h"
 #include "platform/gdi/fonts/GdiFontInstance.h"
 #include "platform/gdi/fonts/GdiTextShaper.h"
@@ -66,24 +67,59 @@ bool OnSurface(GdiDC& dc, int64_t left, int64_t top, int64_t right, int64_t bott
   return true;
 }
 
-// Paints the covered pixels of a 1-bit mask placed with its origin at device
-// (x, y); a mask wholly off the surface costs nothing.
-void PaintBits(GdiDC& dc, int64_t x, int64_t y, const Mask& mask, COLORREF color,
-               const RECT* clip) {
-  if (mask.width <= 0 || mask.rows <= 0) return;
-  const int64_t left = x + mask.left, top = y + mask.top;
-  RECT shown;
-  if (!OnSurface(dc, left, top, left + mask.width, top + mask.rows, &shown)) return;
-  std::vector<uint8_t> bytes(static_cast<size_t>(mask.width) * mask.rows);
-  for (int row = 0; row < mask.rows; ++row) {
-    const uint8_t* in = &mask.bits[static_cast<size_t>(row) * mask.pitch];
-    uint8_t* out = &bytes[static_cast<size_t>(row) * mask.width];
-    for (int col = 0; col < mask.width; ++col) {
-      out[col] = (in[col >> 3] & (0x80 >> (col & 7))) ? 0xFF : 0;
+// Paints the covered pixels of 1-bit masks in one colour, each placed with
+// its origin at a device point, through the DC's clip and, when given, a
+// further device rectangle (ETO_CLIPPED). Text mixes with R2_COPYPEN
+// whatever the DC's mix mode. The pixels that may be painted are found at
+// the first mask with ink and kept for the masks after it: the masks of one
+// run, whose DC does not change meanwhile. A mask placed anywhere, off the
+// device or beyond the 32-bit range, costs only its rejection.
+class MaskPainter {
+ public:
+  MaskPainter(GdiDC& dc, COLORREF color, const RECT* clip) : dc_(dc), color_(color), clip_(clip) {}
+
+  void Paint(int64_t x, int64_t y, const Mask& mask) {
+    if (mask.spans.empty()) return;
+    if (!prepared_) Prepare();
+    const int64_t left = x + mask.left, top = y + mask.top;
+    if (left >= bounds_.right || top >= bounds_.bottom || left + mask.width <= bounds_.left ||
+        top + mask.rows <= bounds_.top)
+      return;
+    for (const RECT& part : parts_) {
+      if (left >= part.right || top >= part.bottom || left + mask.width <= part.left || top + mask.rows <= part.top)
+        continue;
+      for (const Mask::Span& span : mask.spans) {
+        const int64_t row = top + span.row;
+        if (row < part.top || row >= part.bottom) continue;
+        const int64_t from = std::max<int64_t>(left + span.from, part.left);
+        const int64_t to = std::min<int64_t>(left + span.to, part.right);
+        if (from < to) GdiPaintSpan(*surface_, int32_t(row), int32_t(from), int32_t(to), ink_, R2_COPYPEN);
+      }
     }
   }
-  GdiPaintMask(dc, left, top, mask.width, mask.rows, bytes.data(), mask.width, color, clip);
-}
+
+ private:
+  void Prepare() {
+    prepared_ = true;
+    surface_ = dc_.Target();
+    if (!surface_) return;
+    GdiRegion allowed = GdiVisibleRegion(dc_);
+    // The rectangle's edges put in order.
+    if (clip_) allowed = GdiRegion::Combine(allowed, GdiRegion(*clip_), RGN_AND);
+    parts_ = allowed.Rects();
+    bounds_ = allowed.Bounds();
+    ink_ = GdiInk::Solid(surface_->FromColor(GdiResolveColor(dc_, color_)));
+  }
+
+  GdiDC& dc_;
+  COLORREF color_;
+  const RECT* clip_;
+  bool prepared_ = false;
+  GdiSurface* surface_ = nullptr;
+  std::vector<RECT> parts_;
+  RECT bounds_{0, 0, 0, 0};
+  GdiInk ink_ = GdiInk::None();
+};
 
 // The stretch [*from, *to) of a run's length (along its baseline from the
 // origin, direction (dirX, dirY)) that can meet the surface: the surface's
@@ -243,8 +279,8 @@ void FillRunBox(GdiDC& dc, FontInstance& font, const RunPlace& place, double acr
   const double reach = std::max(std::abs(across0), std::abs(across1));
   if (!AlongOnSurface(dc, place.originX, place.originY, place.dirX, place.dirY, reach, &from, &to)) return;
   Mask mask = font.BoxMask(0, to - from, across0, across1);
-  PaintBits(dc, RoundToInt64(place.originX + from * place.dirX), RoundToInt64(place.originY + from * place.dirY),
-            mask, color, place.Clip());
+  MaskPainter(dc, color, place.Clip())
+      .Paint(RoundToInt64(place.originX + from * place.dirX), RoundToInt64(place.originY + from * place.dirY), mask);
 }
 
 // Marks on their letters, joiners unseen: the run's clusters shaped, each
@@ -253,16 +289,18 @@ void DrawShapedGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, cons
   std::vector<GdiFonts::PlacedGlyph> placed;
   std::vector<std::shared_ptr<FontInstance>> others;
   GdiFonts::ShapeRun(font, run.units.data(), run.units.size(), run.advances.data(), &placed, &others);
+  MaskPainter painter(dc, ink, place.Clip());
   for (const GdiFonts::PlacedGlyph& g : placed) {
     FontInstance& by = g.font == FontInstance::kThisFont ? font : *others[size_t(g.font)];
     const int64_t gx = RoundToInt64(place.originX + g.x * place.dirX + g.y * place.downX);
     const int64_t gy = RoundToInt64(place.originY + g.x * place.dirY + g.y * place.downY);
-    PaintBits(dc, gx, gy, *by.IndexedGlyph(g.index), ink, place.Clip());
+    painter.Paint(gx, gy, *by.IndexedGlyph(g.index));
   }
 }
 
 // A character at a time, each at the sum of the advances before it.
 void DrawPlainGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, const RunPlace& place, COLORREF ink) {
+  MaskPainter painter(dc, ink, place.Clip());
   int64_t position = 0;
   for (size_t i = 0; i < run.units.size(); ++i) {
     // Each character's origin is rounded on its own, so turned text keeps
@@ -270,7 +308,7 @@ void DrawPlainGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, const
     const int64_t gx = RoundToInt64(place.originX + static_cast<double>(position) * place.dirX);
     const int64_t gy = RoundToInt64(place.originY + static_cast<double>(position) * place.dirY);
     const char32_t code = GdiFonts::RunCharacterAt(run.units.data(), run.units.size(), i);
-    if (code != 0 || run.units[i] == 0) PaintBits(dc, gx, gy, *font.Glyph(code), ink, place.Clip());
+    if (code != 0 || run.units[i] == 0) painter.Paint(gx, gy, *font.Glyph(code));
     position += run.advances[i];
   }
 }

@@ -189,6 +189,18 @@ Mask Rasterize(FT_Library library, FT_Outline* outline, int windowLeft, int wind
   FT_Outline_Translate(outline, -xMin * 64, -yMin * 64);
   FT_Outline_Get_Bitmap(library, outline, &bitmap);
   FT_Outline_Translate(outline, xMin * 64, yMin * 64);
+  for (int row = 0; row < mask.rows; ++row) {
+    for (int x = 0; x < mask.width;) {
+      if (!mask.Covers(x, row)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < mask.width && mask.Covers(end, row)) ++end;
+      mask.spans.push_back(Mask::Span{row, x, end});
+      x = end;
+    }
+  }
   return mask;
 }
 
@@ -567,7 +579,7 @@ std::shared_ptr<const Mask> FontInstance::Glyph(char32_t unit) {
     glyphBytes_ = 0;
   }
   auto mask = std::make_shared<Mask>(LoadOutline(unit) ? RenderLoaded() : Mask());
-  glyphBytes_ += mask->bits.size();
+  glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span);
   glyphs_.emplace(unit, mask);
   return mask;
 }
@@ -582,7 +594,7 @@ std::shared_ptr<const Mask> FontInstance::IndexedGlyph(uint32_t index) {
     glyphBytes_ = 0;
   }
   auto mask = std::make_shared<Mask>(LoadGlyph(index) ? RenderLoaded() : Mask());
-  glyphBytes_ += mask->bits.size();
+  glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span);
   indexedGlyphs_.emplace(index, mask);
   return mask;
 }

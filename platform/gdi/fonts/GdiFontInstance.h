@@ -23,14 +23,22 @@ struct ShapeCache;
 
 // A 1-bit coverage mask: rows of `pitch` bytes, the most significant bit the
 // leftmost pixel, 1 = covered. `left` and `top` place its first pixel relative
-// to the origin it was made for (x to the right, y down).
+// to the origin it was made for (x to the right, y down). Its covered pixels
+// are also kept as the runs of each row, row after row, which is how they
+// are painted.
 struct Mask {
+  struct Span {
+    int32_t row = 0;
+    int32_t from = 0;  // the first covered column
+    int32_t to = 0;    // the column after the last
+  };
   int left = 0;
   int top = 0;
   int width = 0;
   int rows = 0;
   int pitch = 0;
   std::vector<uint8_t> bits;
+  std::vector<Span> spans;
 
   bool Covers(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < rows &&
