@@ -14,6 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <array>
@@ -158,57 +159,125 @@ void DrawPageCall(GdiDC& dc, const PageCall& call) {
   }
 }
 
-// The FreeType size object cairo draws a face through. cairo remembers for
-// each FreeType face the scale it last set on the face's active size and
-// sets a size again only when it is asked for another scale; that memory
-// lives as long as any cairo face made from the FreeType face, which its
-// cache of scaled fonts keeps past the job that made it. So one size serves
-// every job for as long as cairo keeps such a face: a size made afresh for
-// a later job would never be scaled, and the glyphs cairo first met in that
-// job would measure empty, their ink box too small for the clip cairo then
-// narrows to it, so that they are cut off the page.
-struct CairoSize {
-  FT_Face face = nullptr;
+// The FreeType face cairo draws a font file through, and the size object
+// it sizes that face with. cairo remembers for each FreeType face the scale
+// it last set on the face's active size and sets a size again only when it
+// is asked for another scale; that memory lives as long as any cairo face
+// made from the FreeType face, which its cache of scaled fonts keeps past
+// the job that made it. So one size serves every job for as long as cairo
+// keeps such a face: a size made afresh for a later job would never be
+// scaled, and the glyphs cairo first met in that job would measure empty,
+// their ink box too small for the clip cairo then narrows to it, so that
+// they are cut off the page.
+//
+// The face is the file opened again through a stream that reads it with
+// its map from characters to glyphs ('cmap') hidden. cairo gives each glyph
+// of a page's text the character the font maps to it, or without a map the
+// text the glyph is first printed with, and writes a span of replacement
+// text round every glyph printed with another text. Shaping makes one glyph
+// of a letter and its marks where the font has one (e + U+0302 + U+0301 as
+// ế): with the map, each such glyph would stand in a span of its own;
+// without it, the glyph carries its cluster's characters in the font's own
+// text, and the page's text reads the same. A collection of fonts, or a
+// file that FreeType cannot open so, is drawn through the font library's
+// face.
+struct CairoFont {
+  std::shared_ptr<FaceFile> file;
+  FT_StreamRec stream{};
+  unsigned long mapTag = 0;  // where the map's tag stands in the file
+  FT_Face own = nullptr;
   FT_Size size = nullptr;
-  ~CairoSize();
+
+  FT_Face Face() const { return own != nullptr ? own : file->Face(); }
+  ~CairoFont();
 };
 
-// The sizes by face, under the font library's lock.
-std::map<FT_Face, std::weak_ptr<CairoSize>>& CairoSizes() {
-  static auto* sizes = new std::map<FT_Face, std::weak_ptr<CairoSize>>();
-  return *sizes;
+// The faces by font file, under the font library's lock.
+std::map<FaceFile*, std::weak_ptr<CairoFont>>& CairoFonts() {
+  static auto* fonts = new std::map<FaceFile*, std::weak_ptr<CairoFont>>();
+  return *fonts;
 }
 
-CairoSize::~CairoSize() {
+CairoFont::~CairoFont() {
   std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
-  FT_Done_Size(size);
-  auto it = CairoSizes().find(face);
-  if (it != CairoSizes().end() && it->second.expired()) CairoSizes().erase(it);
+  if (size != nullptr) FT_Done_Size(size);
+  if (own != nullptr) FT_Done_Face(own);
+  auto it = CairoFonts().find(file.get());
+  if (it != CairoFonts().end() && it->second.expired()) CairoFonts().erase(it);
 }
 
-// cairo's size of a face, made when cairo has none; null when FreeType
-// cannot make one. Called under the font library's lock.
-std::shared_ptr<CairoSize> CairoSizeOf(FT_Face face) {
-  std::weak_ptr<CairoSize>& slot = CairoSizes()[face];
-  std::shared_ptr<CairoSize> made = slot.lock();
+// The font file's bytes as the library's face reads them, but for the
+// map's tag, which reads "xmap". A count of 0 is a seek. Called under the
+// font library's lock.
+unsigned long ReadWithMapHidden(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  const auto& font = *static_cast<const CairoFont*>(stream->descriptor.pointer);
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  if (offset >= stream->size) return 0;
+  FT_ULong length = std::min<unsigned long>(count, stream->size - offset);
+  if (FT_Load_Sfnt_Table(font.file->Face(), 0, FT_Long(offset), buffer, &length) != 0) return 0;
+  if (offset <= font.mapTag && font.mapTag < offset + length) buffer[font.mapTag - offset] = 'x';
+  return length;
+}
+
+// Opens the font file again through ReadWithMapHidden: false for anything
+// but a single TrueType font with a map, or when FreeType cannot open it so.
+bool OpenWithMapHidden(CairoFont& font) {
+  FT_Face face = font.file->Face();
+  FT_ULong size = 0;
+  if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &size) != 0 || size < 12) return false;
+  // The table directory: the outlines' version (TrueType's 0x00010000 or
+  // 'true'; a collection starts with 'ttcf'), the table count, then 16
+  // bytes a table, its tag first.
+  FT_Byte head[12];
+  FT_ULong length = sizeof head;
+  if (FT_Load_Sfnt_Table(face, 0, 0, head, &length) != 0) return false;
+  if (std::memcmp(head, "\0\1\0\0", 4) != 0 && std::memcmp(head, "true", 4) != 0) return false;
+  const unsigned long tables = (static_cast<unsigned long>(head[4]) << 8) | head[5];
+  if (12 + 16 * tables > size) return false;
+  std::vector<FT_Byte> records(16 * tables);
+  length = records.size();
+  if (tables == 0 || FT_Load_Sfnt_Table(face, 0, 12, records.data(), &length) != 0) return false;
+  unsigned long at = 0;
+  for (unsigned long t = 0; t < tables && at == 0; ++t)
+    if (std::memcmp(&records[16 * t], "cmap", 4) == 0) at = 12 + 16 * t;
+  if (at == 0) return false;
+  font.mapTag = at;
+  font.stream.size = size;
+  font.stream.descriptor.pointer = &font;
+  font.stream.read = &ReadWithMapHidden;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &font.stream;
+  if (FT_Open_Face(font.file->Library().FreeType(), &args, 0, &font.own) != 0) {
+    font.own = nullptr;
+    return false;
+  }
+  // FreeType makes a map of its own from the glyphs' names; it goes too.
+  font.own->charmap = nullptr;
+  return true;
+}
+
+// cairo's face and size of a font file, made when cairo has none; null when
+// FreeType cannot make a size. Called under the font library's lock.
+std::shared_ptr<CairoFont> CairoFontOf(const std::shared_ptr<FaceFile>& file) {
+  std::weak_ptr<CairoFont>& slot = CairoFonts()[file.get()];
+  std::shared_ptr<CairoFont> made = slot.lock();
   if (made) return made;
-  FT_Size size = nullptr;
-  if (FT_New_Size(face, &size) != 0) {
-    CairoSizes().erase(face);
+  made = std::make_shared<CairoFont>();
+  made->file = file;
+  OpenWithMapHidden(*made);
+  if (FT_New_Size(made->Face(), &made->size) != 0) {
+    made->size = nullptr;
+    CairoFonts().erase(file.get());
     return nullptr;
   }
-  made = std::make_shared<CairoSize>();
-  made->face = face;
-  made->size = size;
   slot = made;
   return made;
 }
 
-// What a cairo font face holds of ours while cairo keeps it; the size goes
-// before the face file it was made for.
+// What a cairo font face holds of ours while cairo keeps it.
 struct CairoFaceHold {
-  std::shared_ptr<FaceFile> file;
-  std::shared_ptr<CairoSize> size;
+  std::shared_ptr<CairoFont> font;
 };
 cairo_user_data_key_t kHoldKey;
 
@@ -250,14 +319,14 @@ struct PrintJob {
   bool pixelsOnDemand = true;
   std::deque<PageCall> calls;
   RECT pixelBox{0, 0, 0, 0};
-  // cairo's size object of each face the job uses, made active before
-  // cairo uses it.
-  std::vector<std::shared_ptr<CairoSize>> sizes;
+  // cairo's face and size object of each font file the job uses, the size
+  // made active before cairo uses it.
+  std::vector<std::shared_ptr<CairoFont>> fonts;
 
   void ActivateCairoSizes() {
-    for (const std::shared_ptr<CairoSize>& made : sizes) {
+    for (const std::shared_ptr<CairoFont>& made : fonts) {
       FT_Activate_Size(made->size);
-      FT_Set_Transform(made->face, nullptr, nullptr);
+      FT_Set_Transform(made->Face(), nullptr, nullptr);
     }
   }
 
@@ -888,26 +957,26 @@ class PdfRecorder : public GdiRecorder {
     auto it = fJob->faces.find({file.get(), emboldened});
     if (it != fJob->faces.end()) return it->second.second;
     // cairo sizes the face it draws with through a size object of its own,
-    // made active before each of its uses; our text code activates its own
-    // sizes again before each of its. One size serves both of a file's
-    // faces. The face file stays open as long as cairo keeps the face.
+    // made active before each of its uses; where cairo draws through the
+    // font library's face, our text code activates its own sizes again
+    // before each of its. One face and size serve both of a file's faces.
+    // The face stays open as long as cairo keeps it.
     std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
-    FT_Face ftFace = file->Face();
-    std::shared_ptr<CairoSize> size = CairoSizeOf(ftFace);
-    if (!size) return nullptr;
+    std::shared_ptr<CairoFont> font = CairoFontOf(file);
+    if (!font) return nullptr;
     // cairo shares a face among the requests for one FreeType face with
     // the same load flags, so the emboldened face asks for other flags
     // (unhinted outlines, which suit vectors) and is never the plain one.
     cairo_font_face_t* face =
-        gCairo->ft_font_face_create_for_ft_face(ftFace, emboldened ? FT_LOAD_NO_HINTING : 0);
-    auto* hold = new CairoFaceHold{file, size};
+        gCairo->ft_font_face_create_for_ft_face(font->Face(), emboldened ? FT_LOAD_NO_HINTING : 0);
+    auto* hold = new CairoFaceHold{font};
     if (gCairo->font_face_set_user_data(face, &kHoldKey, hold, &ReleaseHold) != CAIRO_STATUS_SUCCESS) {
       ReleaseHold(hold);
       gCairo->font_face_destroy(face);
       return nullptr;
     }
     if (emboldened) gCairo->ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
-    if (std::find(fJob->sizes.begin(), fJob->sizes.end(), size) == fJob->sizes.end()) fJob->sizes.push_back(size);
+    if (std::find(fJob->fonts.begin(), fJob->fonts.end(), font) == fJob->fonts.end()) fJob->fonts.push_back(font);
     fJob->faces[{file.get(), emboldened}] = {file, face};
     return face;
   }

@@ -870,6 +870,19 @@ TEST_F(Printing, MarksAndJoinersPrintAsTheTextTheyShow) {
                       "O\xCC\xA3\xCC\x80mo\xCC\xA3\xCC\x81 la\xCC\xB1" "b ka\xCC\xA3\xCC\x81" "d"),
             std::string::npos)
       << text;
+  // A letter and its marks that the font shows as one glyph (the
+  // Vietnamese and French lines) carry their characters in the font's own
+  // text, not each in a span of replacement text round its glyph.
+  const std::string whole = folder + "/whole.pdf";
+  ASSERT_EQ(PrintOnePage(whole, nullptr, [&](HDC dc) { PrintLines(dc, {texts[0], texts[1]}); }), "");
+  EXPECT_EQ(Run("python3 -c \"import re,sys,zlib; d=open(sys.argv[1],'rb').read(); "
+                "print(sum(zlib.decompress(m.group(1)).count(b'ActualText') "
+                "for m in re.finditer(rb'stream\\r?\\n(.*?)endstream', d, re.S) if m.group(1)[:1] == b'x'))\" '" +
+                whole + "'"),
+            "0\n");
+  const std::string wholeText = OneLine(Run("pdftotext '" + whole + "' -"));
+  EXPECT_NE(wholeText.find("No\xCC\xA3\xCC\x82i: pho\xCC\x9B\xCC\x89 bo\xCC\x80"), std::string::npos) << wholeText;
+  EXPECT_NE(wholeText.find("cafe\xCC\x81, nai\xCC\x88ve"), std::string::npos) << wholeText;
 }
 
 // A run prints the same among other runs as alone on its page: runs in
