@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -71,4 +72,39 @@ bool RunSelf(const std::vector<std::string>& arguments, double& seconds, int64_t
 
 bool HasProgram(const char* name) {
   return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::filesystem::path BaselineHostFolder() {
+  const char* folder = std::getenv("QV_BASELINE_DIR");
+  if (folder == nullptr || *folder == 0 || !std::filesystem::exists(std::filesystem::path(folder) / "qvhost")) return {};
+  return folder;
+}
+
+ProgramRun BaselineHostRun(const std::filesystem::path& script, const std::filesystem::path& folder) {
+  const std::filesystem::path base = BaselineHostFolder();
+  if (base.empty()) return {};
+  std::filesystem::create_directories(folder);
+  return {{(base / "qvhost").string(), "--module", (base / "libqvmorva.so").string(), "--resources",
+           (base / "module-resources").string(), "--host-resources", (base / "host-resources").string(),
+           "--folder", folder.string(), script.string()},
+          {"LD_LIBRARY_PATH=" + base.string()}};
+}
+
+double MillionInstructions(const ProgramRun& run, const std::filesystem::path& log, const std::string& toggle) {
+  const char* count = std::getenv("QV_COUNT_INSTRUCTIONS");
+  if (count == nullptr || *count == 0 || run.command.empty() || !HasProgram("valgrind")) return 0;
+  std::vector<std::string> counted{"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                   "--log-file=" + log.string()};
+  if (!toggle.empty()) {
+    counted.push_back("--collect-atstart=no");
+    counted.push_back("--toggle-collect=" + toggle);
+  }
+  counted.insert(counted.end(), run.command.begin(), run.command.end());
+  double seconds = 0;
+  int64_t peak = 0;
+  if (!RunProcessWith(counted, run.environment, "", seconds, peak)) return 0;
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = text.find("Collected :");
+  return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + 11, nullptr) / 1e6;
 }

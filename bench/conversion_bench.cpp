@@ -156,10 +156,7 @@ struct Run {
 
 // A converter as a user runs it: its command line and what it adds to the
 // environment.
-struct Converter {
-  std::vector<std::string> command;
-  std::vector<std::string> environment;
-};
+using Converter = ProgramRun;
 
 // Keeps the best of a converter's runs: the shortest time, and the peak of
 // that run. False when the run failed.
@@ -189,43 +186,12 @@ int PeerRuns() {
   return n >= 0 ? n : 1;
 }
 
-// Another build's stand-in host, to be measured beside ours in the same
-// run: QV_BASELINE_DIR names a folder holding its qvhost, libqvmorva.so,
-// libqvplatform.so, module-resources and host-resources (see the README).
-// It keeps a preferences folder of its own.
-fs::path BaselineFolder() {
-  const char* folder = std::getenv("QV_BASELINE_DIR");
-  if (folder == nullptr || *folder == 0 || !fs::exists(fs::path(folder) / "qvhost")) return {};
-  return folder;
-}
-
 Converter BaselineCommand(const fs::path& script) {
-  const fs::path base = BaselineFolder();
-  if (base.empty()) return {};
-  const fs::path folder = CacheFolder() / "baseline-host-folder";
-  fs::create_directories(folder);
-  return {{(base / "qvhost").string(), "--module", (base / "libqvmorva.so").string(), "--resources",
-           (base / "module-resources").string(), "--host-resources", (base / "host-resources").string(),
-           "--folder", folder.string(), script.string()},
-          {"LD_LIBRARY_PATH=" + base.string()}};
+  return BaselineHostRun(script, CacheFolder() / "baseline-host-folder");
 }
 
-// The instructions a run of the converter takes, in millions, counted by
-// valgrind when QV_COUNT_INSTRUCTIONS is set (this machine's processor may
-// have no counters a program can read); 0 when not counted.
 double MillionInstructions(const Converter& converter) {
-  const char* count = std::getenv("QV_COUNT_INSTRUCTIONS");
-  if (count == nullptr || *count == 0 || converter.command.empty() || !HasProgram("valgrind")) return 0;
-  const fs::path log = Scratch() / "instructions.log";
-  Converter counted = converter;
-  counted.command.insert(counted.command.begin(),
-                         {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log.string()});
-  double seconds = 0;
-  int64_t peak = 0;
-  if (!RunProcessWith(counted.command, counted.environment, "", seconds, peak)) return 0;
-  const std::string text = ReadFile(log);
-  const size_t at = text.find("Collected :");
-  return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + 11, nullptr) / 1e6;
+  return MillionInstructions(converter, Scratch() / "instructions.log");
 }
 
 // LibreOffice's first start with a new profile makes the profile: done

@@ -20,6 +20,17 @@
 // lo_page_ms, abi_page_ms, `page_ratio` (our time of a page over
 // LibreOffice's), the peaks ours_MB, lo_MB, abi_MB and `memory_share`
 // (ours over LibreOffice's).
+//
+// `PrintTextThroughHost` prints the benchmarks' texts of other scripts as
+// their users do: the document in our own format (made once a size and
+// kept in print-bench-files), opened in a form's area by the stand-in host
+// and printed, every page with command 4 or the last ten through the
+// print dialog's range (the menu's print, 108, with the pages the dialog
+// answers). With QV_COUNT_INSTRUCTIONS set, valgrind counts the
+// instructions of the print alone (`xMorvaPrinting::PrintCommand`:
+// `Minstr`); with QV_BASELINE_DIR, another build's host (see the README)
+// prints the same file in the same rounds (`base_page_ms`, `base_Minstr`
+// and `ratio`, ours over its).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "area/files/xMorvaDocumentFile.h"
 #include "area/printing/xMorvaPrintCommands.h"
 #include "area/xMorvaMain.h"
 #include "area/xMorvaPlugIn.h"
@@ -44,9 +56,11 @@
 #include "bench/BenchMain.h"
 #include "bench/FormatBench.h"
 #include "bench/ProcessBench.h"
+#include "bench/ReferenceDocument.h"
 #include "boundary/HostServiceSelectors.h"
 #include "document/xMorvaDocument.h"
 #include "document/xMorvaUndo.h"
+#include "engine/xMorvaEngine.h"
 #include "host/callback/HostCallback.h"
 #include "platform/print/WinPrint.h"
 
@@ -355,6 +369,145 @@ void PrintDocumentFile(benchmark::State& state) {
 BENCHMARK(PrintDocumentFile)
     ->ArgNames({"document", "pages"})
     ->ArgsProduct({{kOurRtf, kOfficeDoc, kAbiWordRtf}, {50, 500}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- Texts of other scripts printed through the host
+
+enum PrintedRange : int64_t { kEveryPage = 0, kLastTenPages = 1 };
+constexpr const char* kTextNames[] = {"reference", "decomposed", "precomposed", "emoji"};
+
+// The bench text of `pages` pages in our own format, made once in a child
+// process (the document's memory stays out of this one); empty when it
+// cannot be made.
+fs::path TextDocumentFile(BenchText text, int32_t pages) {
+  const fs::path file =
+      KeptFolder() / (std::string(kTextNames[int(text)]) + "-" + std::to_string(pages) + ".qmv");
+  if (fs::exists(file)) return file;
+  long rss = 0;
+  RunChild(
+      [&] {
+        auto package = std::make_unique<xMorvaMain>(nullptr);
+        package->Init();
+        gCurrentPackage = package.get();
+        auto* area = new xMorvaPlugIn(package.get());
+        xMorvaDocument& document = *area->GetDocument();
+        const ReferenceDocument made = MakeBenchText(pages, text);
+        document.GetUndo()->Suspend();
+        auto* body = static_cast<xMorvaEngine*>(document.GetPart(kPartBody));
+        body->InsertBytes(0u, made.stream.data(), uint32_t(made.stream.size()));
+        body->SetLength(int32_t(body->RecountPositions()));
+        auto* footer = static_cast<xMorvaEngine*>(document.GetPart(kPartFooter));
+        footer->InsertBytes(0u, made.footer.data(), uint32_t(made.footer.size()));
+        footer->SetLength(int32_t(footer->RecountPositions()));
+        document.GetUndo()->Resume();
+        const std::string bytes =
+            WrittenBytes([&](VStream& stream) { WriteDocument(document, stream, false, false); });
+        gCurrentPackage = nullptr;
+        const fs::path partial = file.string() + ".part";
+        std::ofstream(partial, std::ios::binary) << bytes;
+        std::error_code failed;
+        fs::rename(partial, file, failed);
+        return bytes.empty() || failed ? 1 : 0;
+      },
+      rss);
+  return fs::exists(file) ? file : fs::path();
+}
+
+// The stand-in host's script that opens `in` in a form's area and prints
+// into `pdf` every page, or pages `from` to `to` through the print dialog.
+void WriteTextPrintScript(const fs::path& script, const fs::path& in, const fs::path& pdf, int32_t from, int32_t to) {
+  std::ofstream out(script);
+  out << "set name \"Qvbase\"\nset version 0x670\nstart -1\n"
+      << "form page 0 0 600 400\narea memo create form at page 0 0 600 400\n"
+      << "command 48 area memo hosttext \"" << in.string() << "\" text \"\"\n"
+      << "command 28 area memo result long\nexpect result 0\n"
+      << "printer output \"" << pdf.string() << "\"\n";
+  if (from == 0) {
+    out << "command 4 area memo word 0 word 0\n";
+  } else {
+    out << "printer pages " << from << " " << to << "\ncommand 113 area memo long 108\n";
+  }
+  out << "command 28 area memo result long\nexpect result 0\n";
+}
+
+bool RunHost(const ProgramRun& run, PrintRun& best, const fs::path& pdf) {
+  std::error_code ignored;
+  fs::remove(pdf, ignored);
+  double seconds = 0;
+  int64_t peak = 0;
+  if (!RunProcessWith(run.command, run.environment, "", seconds, peak) || !fs::exists(pdf)) return false;
+  if (seconds < best.seconds) {
+    best.ran = true;
+    best.seconds = seconds;
+    best.peak = peak;
+    best.pages = PdfPages(pdf);
+  }
+  return true;
+}
+
+// Arguments: the text (BenchText), its pages, and the range printed.
+void PrintTextThroughHost(benchmark::State& state) {
+  const auto text = BenchText(state.range(0));
+  const auto pages = int32_t(state.range(1));
+  const auto range = PrintedRange(state.range(2));
+  const fs::path input = TextDocumentFile(text, pages);
+  if (input.empty()) return state.SkipWithError("the document could not be made");
+  const fs::path host = HostProgram();
+  if (host.empty()) return state.SkipWithError("qvhost is not built");
+  const fs::path out = Folder() / "texts";
+  fs::create_directories(out);
+  const fs::path hostFolder = KeptFolder() / "host-folder";
+  fs::create_directories(hostFolder);
+  const auto oursRun = [&](int32_t from, int32_t to) {
+    WriteTextPrintScript(out / "ours.qvs", input, out / "ours.pdf", from, to);
+    return ProgramRun{{host.string(), "--folder", hostFolder.string(), (out / "ours.qvs").string()}, {}};
+  };
+  // The first print, untimed, writes the host's preferences and tells the
+  // document's pages.
+  PrintRun first;
+  if (!RunHost(oursRun(0, 0), first, out / "ours.pdf") || first.pages == 0)
+    return state.SkipWithError("our printing failed");
+  const int32_t from = range == kEveryPage ? 0 : std::max(1, first.pages - 9);
+  const int32_t to = range == kEveryPage ? 0 : first.pages;
+  const ProgramRun ours = oursRun(from, to);
+  // The baseline's own pages: a build that breaks the lines otherwise
+  // prints its last ten from another page.
+  const auto baseRun = [&](int32_t from, int32_t to) {
+    WriteTextPrintScript(out / "base.qvs", input, out / "base.pdf", from, to);
+    return BaselineHostRun(out / "base.qvs", KeptFolder() / "baseline-host-folder");
+  };
+  ProgramRun base = baseRun(0, 0);
+  if (!base.command.empty()) {
+    PrintRun warm;
+    RunHost(base, warm, out / "base.pdf");
+    if (range == kLastTenPages) base = baseRun(std::max(1, warm.pages - 9), warm.pages);
+  }
+  PrintRun mine, theirs;
+  for (auto _ : state) {
+    for (int run = 0; run < std::max(1, PrintRuns()); ++run) {
+      if (!RunHost(ours, mine, out / "ours.pdf")) return state.SkipWithError("our printing failed");
+      if (!base.command.empty()) RunHost(base, theirs, out / "base.pdf");
+    }
+    state.SetIterationTime(mine.seconds);
+  }
+  const auto perPage = [](const PrintRun& run) { return run.seconds * 1000.0 / std::max(1, run.pages); };
+  state.counters["pages"] = mine.pages;
+  state.counters["ours_page_ms"] = perPage(mine);
+  state.counters["ours_MB"] = double(mine.peak) / 1e6;
+  const std::string toggle = "*xMorvaPrinting::PrintCommand*";
+  const double counted = MillionInstructions(ours, out / "ours.log", toggle);
+  if (counted > 0) state.counters["Minstr"] = counted;
+  if (theirs.ran) state.counters["base_page_ms"] = perPage(theirs);
+  const double baseCounted = MillionInstructions(base, out / "base.log", toggle);
+  if (baseCounted > 0) state.counters["base_Minstr"] = baseCounted;
+  if (counted > 0 && baseCounted > 0) state.counters["ratio"] = counted / baseCounted;
+  state.SetLabel(std::string(kTextNames[int(text)]) + (range == kEveryPage ? " every page" : " last ten pages"));
+}
+BENCHMARK(PrintTextThroughHost)
+    ->ArgNames({"text", "pages", "last_ten"})
+    ->ArgsProduct({{int64_t(BenchText::kDecomposed)}, {50, 500, 2000}, {kEveryPage, kLastTenPages}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -48,6 +49,7 @@
 #include "graphics/VDIBPort.h"
 #include "graphics/VGraphicsStart.h"
 #include "host/context/VHostContext.h"
+#include "platform/gdi/GdiSnapshot.h"
 #include "platform/toolbox/TbxResources.h"
 #include "views/VEvent.h"
 #include "views/VShortcut.h"
@@ -88,13 +90,15 @@ void PutEmojiOnEveryLine(ReferenceDocument& reference) {
 }
 
 struct TextArea {
-  explicit TextArea(int32_t pages, bool plain = false, bool emoji = false, BenchText script = BenchText::kReference)
+  // `view`: 0 page view, 1 the continuous view.
+  explicit TextArea(int32_t pages, bool plain = false, bool emoji = false, BenchText script = BenchText::kReference,
+                    int16_t view = 0)
       : package(new xMorvaMain(nullptr)) {
     package->Init();
     gCurrentPackage = package.get();
     area = new xMorvaPlugIn(package.get());
     document = area->GetDocument();
-    document->Params().SetViewMode(0);
+    document->Params().SetViewMode(view);
     ReferenceDocument reference = MakeBenchText(pages, script);
     if (plain) MakePlain(reference);
     if (plain && emoji) PutEmojiOnEveryLine(reference);
@@ -578,6 +582,52 @@ BENCHMARK(BM_ActionOverText)
     ->ArgNames({"action", "pages", "text"})
     ->ArgsProduct({benchmark::CreateDenseRange(kClick, kSave, 1), {50, 500, 2000}, {1, 2, 3}})
     ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+
+// The first look at a page: a document opened and composed in the
+// continuous view, then shown in page view as command 77 shows it (the
+// view set, the area refreshed) and the area drawn a page high at the
+// caret, on the first page: every run of the page is measured, segmented
+// and shaped for the first time. Once a process, in a function of its own
+// (TextActionPageView), on an area of its own. Arguments: the pages, and
+// the text (1 decomposed, 2 precomposed, 3 emoji lines).
+[[gnu::noinline]] void TextActionPageView(TextArea& area, VDIBPort& canvas) {
+  area.document->SetViewMode(0);
+  area.document->Refresh(false, true);
+  canvas.PushOrigin(0, -area.frame->GetScrollY());
+  area.frame->DrawContent(canvas);
+  canvas.PopOrigin();
+}
+
+void BM_FirstLookAtAPage(benchmark::State& state) {
+  const auto script = BenchText(state.range(1));
+  auto area = std::make_unique<TextArea>(int32_t(state.range(0)), false, false, script, 1);
+  if (area->frame == nullptr) return state.SkipWithError("the area has no text view");
+  // The area as large as a page and its bars: the view shows the page whole.
+  const xMorvaDocParams& params = area->document->GetParams();
+  area->area->ResizeTo(params.GetPageWidth() + 100, params.GetPageHeight() + 150, 0);
+  const int32_t width = params.GetPageWidth() + 100, height = params.GetPageHeight() + 150;
+  VDIBPort canvas(width, height, 32);
+  canvas.SetFillColor(0xFFFFFF);
+  canvas.SetFillPatternIndex(6);
+  canvas.PaintRect(0, 0, width, height);
+  for (auto _ : state) TextActionPageView(*area, canvas);
+  // QV_PAGE_PNG names a PNG file the page is written to, for a look or a
+  // comparison with another build's.
+  if (const char* png = std::getenv("QV_PAGE_PNG")) GdiWritePng(canvas.GetCurrentDC(), png);
+  const auto* bits = static_cast<const uint32_t*>(canvas.GetBits());
+  int64_t ink = 0;
+  for (int32_t i = 0; i < width * height; ++i) ink += (bits[i] & 0xFFFFFF) == 0;
+  if (ink == 0 || params.GetViewMode() != 0) state.SkipWithError("no page was drawn");
+  state.counters["view_height"] = area->frame->GetHeight();
+  static const char* const kScripts[] = {"reference", "decomposed", "precomposed", "emoji"};
+  state.SetLabel(kScripts[state.range(1)]);
+  state.counters["ink_pixels"] = double(ink);
+}
+BENCHMARK(BM_FirstLookAtAPage)
+    ->ArgNames({"pages", "text"})
+    ->ArgsProduct({{50, 500, 2000}, {1, 2, 3}})
+    ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
