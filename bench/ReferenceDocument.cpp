@@ -254,6 +254,23 @@ const std::u16string kVietnameseDecomposed =
     u"Tie\u0302\u0301ng Vie\u0323\u0302t la\u0300 ngo\u0302n ngu\u031B\u0303 cu\u0309a ngu\u031Bo\u031B\u0300i "
     u"Vie\u0323\u0302t, chu\u031B\u0303 vie\u0302\u0301t co\u0301 da\u0302\u0301u thanh tre\u0302n "
     u"tu\u031B\u0300ng a\u0302m tie\u0302\u0301t. ";
+// A sentence of Hindi: conjuncts (न्द, क्त, क्ष), vowel signs before, after
+// and under their consonant, the nasal signs.
+const std::u16string kHindi =
+    u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0926\u0947\u0935\u0928\u093E\u0917\u0930\u0940 "
+    u"\u0932\u093F\u092A\u093F \u092E\u0947\u0902 \u0932\u093F\u0916\u0940 \u091C\u093E\u0924\u0940 "
+    u"\u0939\u0948 \u0914\u0930 \u0907\u0938\u092E\u0947\u0902 \u0938\u0902\u092F\u0941\u0915\u094D"
+    u"\u0924\u093E\u0915\u094D\u0937\u0930, \u092E\u093E\u0924\u094D\u0930\u093E\u090F\u0901 "
+    u"\u0924\u0925\u093E \u0905\u0928\u0941\u0938\u094D\u0935\u093E\u0930 \u0939\u094B\u0924\u0947 "
+    u"\u0939\u0948\u0902\u0964 ";
+// A sentence of Thai: vowel signs above and below their consonant, tone
+// marks over them, a space only between phrases.
+const std::u16string kThai =
+    u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E02\u0E35\u0E22\u0E19\u0E14\u0E49\u0E27"
+    u"\u0E22\u0E2D\u0E31\u0E01\u0E29\u0E23\u0E44\u0E17\u0E22 \u0E44\u0E21\u0E48\u0E21\u0E35"
+    u"\u0E01\u0E32\u0E23\u0E40\u0E27\u0E49\u0E19\u0E27\u0E23\u0E23\u0E04 \u0E23\u0E30\u0E2B"
+    u"\u0E27\u0E48\u0E32\u0E07\u0E04\u0E33 \u0E41\u0E15\u0E48\u0E40\u0E27\u0E49\u0E19\u0E27\u0E23"
+    u"\u0E23\u0E04\u0E23\u0E30\u0E2B\u0E27\u0E48\u0E32\u0E07\u0E1B\u0E23\u0E30\u0E42\u0E22\u0E04 ";
 const std::u16string kEmojiLine =
     u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \U0001F468\u200D\U0001F469\u200D\U0001F467 "
     u"\U0001F3F3\uFE0F\u200D\U0001F308 \U0001F44D\U0001F3FD No\u0323\u0302i";
@@ -295,5 +312,12 @@ ReferenceDocument MakeBenchText(int32_t pages, BenchText text) {
   if (text == BenchText::kEmoji) WriteOverLines(reference, kEmojiLine);
   if (text == BenchText::kDecomposed) WriteOverParagraphs(reference, kVietnameseDecomposed);
   if (text == BenchText::kPrecomposed) WriteOverParagraphs(reference, kVietnamesePrecomposed);
+  if (text == BenchText::kHindi) WriteOverParagraphs(reference, kHindi);
+  if (text == BenchText::kThai) WriteOverParagraphs(reference, kThai);
   return reference;
+}
+
+const char* BenchTextName(BenchText text) {
+  static const char* const kNames[] = {"reference", "decomposed", "precomposed", "emoji", "hindi", "thai", "latin"};
+  return kNames[int(text)];
 }

@@ -43,10 +43,16 @@ void MakePlain(ReferenceDocument& reference);
 // precomposed (the same words, each letter one character), and with a line
 // of emoji and Persian over a stretch of every line (a joined family, a
 // flag of a selector and a joiner, a skin tone, words a non-joiner keeps
-// apart, a letter with two marks). Each keeps the reference's positions,
+// apart, a letter with two marks); Hindi and Thai written over every
+// paragraph as the Vietnamese is (clusters of several glyphs: conjuncts,
+// vowel signs around their consonant, tone marks over vowel marks); and the
+// plain text itself, Latin letters as many as the others' characters, for
+// the cost of a character. Each keeps the reference's positions,
 // paragraphs and lines of about 67 units.
-enum class BenchText { kReference, kDecomposed, kPrecomposed, kEmoji };
+enum class BenchText { kReference, kDecomposed, kPrecomposed, kEmoji, kHindi, kThai, kLatin };
 ReferenceDocument MakeBenchText(int32_t pages, BenchText text);
+// The text's name in the benchmarks' labels and files.
+const char* BenchTextName(BenchText text);
 
 // The page counts every text benchmark runs at.
 constexpr int32_t kReferencePages[] = {50, 500, 2000};

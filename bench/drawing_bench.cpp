@@ -3,8 +3,8 @@
 // top, every line of it measured and drawn, the selection region rebuilt),
 // pages 3 to 5 printed through the print job into a three-page PDF, and
 // every page of the 50-, 500- and 2,000-page documents printed into one,
-// of the reference text and of Vietnamese (decomposed and precomposed) and
-// emoji text.
+// of the reference text and of Vietnamese (decomposed and precomposed),
+// emoji, Hindi, Thai and plain Latin text.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,6 +264,12 @@ void PrintEveryPageOf(benchmark::State& state, BenchText text) {
 
 void PrintEveryPage(benchmark::State& state) { PrintEveryPageOf(state, BenchText::kReference); }
 void PrintEveryPageOfText(benchmark::State& state) { PrintEveryPageOf(state, BenchText(state.range(1))); }
+// Scripts whose clusters are many glyphs, beside Latin letters as many as
+// their characters.
+void PrintEveryPageOfScript(benchmark::State& state) {
+  PrintEveryPageOf(state, BenchText(state.range(1)));
+  state.SetLabel(BenchTextName(BenchText(state.range(1))));
+}
 
 }  // namespace
 
@@ -274,6 +280,8 @@ BENCHMARK(PrintPages3To5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PrintEveryPage)->ArgName("pages")->Arg(50)->Arg(500)->Arg(2000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintEveryPageOfText)->ArgNames({"pages", "nfd1_nfc2_emoji3"})->ArgsProduct({{50, 500, 2000}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintEveryPageOfScript)->ArgNames({"pages", "hindi4_thai5_latin6"})->ArgsProduct({{50, 500, 2000}, {4, 5, 6}})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

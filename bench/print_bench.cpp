@@ -376,14 +376,13 @@ BENCHMARK(PrintDocumentFile)
 // ---- Texts of other scripts printed through the host
 
 enum PrintedRange : int64_t { kEveryPage = 0, kLastTenPages = 1 };
-constexpr const char* kTextNames[] = {"reference", "decomposed", "precomposed", "emoji"};
 
 // The bench text of `pages` pages in our own format, made once in a child
 // process (the document's memory stays out of this one); empty when it
 // cannot be made.
 fs::path TextDocumentFile(BenchText text, int32_t pages) {
   const fs::path file =
-      KeptFolder() / (std::string(kTextNames[int(text)]) + "-" + std::to_string(pages) + ".qmv");
+      KeptFolder() / (std::string(BenchTextName(text)) + "-" + std::to_string(pages) + ".qmv");
   if (fs::exists(file)) return file;
   long rss = 0;
   RunChild(
@@ -503,11 +502,14 @@ void PrintTextThroughHost(benchmark::State& state) {
   const double baseCounted = MillionInstructions(base, out / "base.log", toggle);
   if (baseCounted > 0) state.counters["base_Minstr"] = baseCounted;
   if (counted > 0 && baseCounted > 0) state.counters["ratio"] = counted / baseCounted;
-  state.SetLabel(std::string(kTextNames[int(text)]) + (range == kEveryPage ? " every page" : " last ten pages"));
+  state.SetLabel(std::string(BenchTextName(text)) + (range == kEveryPage ? " every page" : " last ten pages"));
 }
 BENCHMARK(PrintTextThroughHost)
     ->ArgNames({"text", "pages", "last_ten"})
     ->ArgsProduct({{int64_t(BenchText::kDecomposed)}, {50, 500, 2000}, {kEveryPage, kLastTenPages}})
+    ->ArgsProduct({{int64_t(BenchText::kHindi), int64_t(BenchText::kThai), int64_t(BenchText::kLatin)},
+                   {50, 500, 2000},
+                   {kEveryPage}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

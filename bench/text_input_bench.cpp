@@ -482,7 +482,9 @@ void PointAt(TextArea& area, int32_t position, int32_t& x, int32_t& y) {
 }
 
 // Arguments: the action, the pages, and the text (1 decomposed, 2
-// precomposed, 3 emoji lines).
+// precomposed, 3 emoji lines; the page drawn also over 4 Hindi, 5 Thai and
+// 6 Latin, for the cost of a character of scripts whose clusters are many
+// glyphs).
 void BM_ActionOverText(benchmark::State& state) {
   const auto action = TextAction(state.range(0));
   const auto script = BenchText(state.range(2));
@@ -574,13 +576,13 @@ void BM_ActionOverText(benchmark::State& state) {
   }
   if (!done) state.SkipWithError("the action did not do what it does");
   if (area.text->GetLength() != length) state.SkipWithError("the text did not stay as it was");
-  static const char* const kScripts[] = {"reference", "decomposed", "precomposed", "emoji"};
-  state.SetLabel(std::string(kTextActionNames[action]) + " " + kScripts[state.range(2)]);
+  state.SetLabel(std::string(kTextActionNames[action]) + " " + BenchTextName(script));
   state.counters["pages"] = double(state.range(1));
 }
 BENCHMARK(BM_ActionOverText)
     ->ArgNames({"action", "pages", "text"})
     ->ArgsProduct({benchmark::CreateDenseRange(kClick, kSave, 1), {50, 500, 2000}, {1, 2, 3}})
+    ->ArgsProduct({{kPageDrawn}, {50, 500, 2000}, {4, 5, 6}})
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
 
@@ -590,7 +592,8 @@ BENCHMARK(BM_ActionOverText)
 // caret, on the first page: every run of the page is measured, segmented
 // and shaped for the first time. Once a process, in a function of its own
 // (TextActionPageView), on an area of its own. Arguments: the pages, and
-// the text (1 decomposed, 2 precomposed, 3 emoji lines).
+// the text (1 decomposed, 2 precomposed, 3 emoji lines, 4 Hindi, 5 Thai, 6
+// Latin).
 [[gnu::noinline]] void TextActionPageView(TextArea& area, VDIBPort& canvas) {
   area.document->SetViewMode(0);
   area.document->Refresh(false, true);
@@ -620,13 +623,12 @@ void BM_FirstLookAtAPage(benchmark::State& state) {
   for (int32_t i = 0; i < width * height; ++i) ink += (bits[i] & 0xFFFFFF) == 0;
   if (ink == 0 || params.GetViewMode() != 0) state.SkipWithError("no page was drawn");
   state.counters["view_height"] = area->frame->GetHeight();
-  static const char* const kScripts[] = {"reference", "decomposed", "precomposed", "emoji"};
-  state.SetLabel(kScripts[state.range(1)]);
+  state.SetLabel(BenchTextName(script));
   state.counters["ink_pixels"] = double(ink);
 }
 BENCHMARK(BM_FirstLookAtAPage)
     ->ArgNames({"pages", "text"})
-    ->ArgsProduct({{50, 500, 2000}, {1, 2, 3}})
+    ->ArgsProduct({{50, 500, 2000}, {1, 2, 3, 4, 5, 6}})
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
 
