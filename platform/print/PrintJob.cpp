@@ -178,13 +178,14 @@ void DrawPageCall(GdiDC& dc, const PageCall& call) {
 // of a letter and its marks where the font has one (e + U+0302 + U+0301 as
 // ế): with the map, each such glyph would stand in a span of its own;
 // without it, the glyph carries its cluster's characters in the font's own
-// text, and the page's text reads the same. A collection of fonts, or a
-// file that FreeType cannot open so, is drawn through the font library's
-// face.
+// text, and the page's text reads the same. The glyphs' names ('post') are
+// hidden too, as FreeType would make a map of them, sorting every name
+// when the face opens. A collection of fonts, or a file that FreeType
+// cannot open so, is drawn through the font library's face.
 struct CairoFont {
   std::shared_ptr<FaceFile> file;
   FT_StreamRec stream{};
-  unsigned long mapTag = 0;  // where the map's tag stands in the file
+  std::vector<unsigned long> hiddenTags;  // where the hidden tables' tags stand in the file
   FT_Face own = nullptr;
   FT_Size size = nullptr;
 
@@ -207,21 +208,25 @@ CairoFont::~CairoFont() {
 }
 
 // The font file's bytes as the library's face reads them, but for the
-// map's tag, which reads "xmap". A count of 0 is a seek. Called under the
-// font library's lock.
-unsigned long ReadWithMapHidden(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+// hidden tables' tags, whose first letter reads 'x' ("xmap", "xost"). A
+// count of 0 is a seek. Called under the font library's lock.
+unsigned long ReadWithTablesHidden(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                   unsigned long count) {
   const auto& font = *static_cast<const CairoFont*>(stream->descriptor.pointer);
   if (count == 0) return offset <= stream->size ? 0 : 1;
   if (offset >= stream->size) return 0;
   FT_ULong length = std::min<unsigned long>(count, stream->size - offset);
   if (FT_Load_Sfnt_Table(font.file->Face(), 0, FT_Long(offset), buffer, &length) != 0) return 0;
-  if (offset <= font.mapTag && font.mapTag < offset + length) buffer[font.mapTag - offset] = 'x';
+  for (const unsigned long tag : font.hiddenTags) {
+    if (offset <= tag && tag < offset + length) buffer[tag - offset] = 'x';
+  }
   return length;
 }
 
-// Opens the font file again through ReadWithMapHidden: false for anything
-// but a single TrueType font with a map, or when FreeType cannot open it so.
-bool OpenWithMapHidden(CairoFont& font) {
+// Opens the font file again through ReadWithTablesHidden: false for
+// anything but a single TrueType font with a map, or when FreeType cannot
+// open it so.
+bool OpenWithTablesHidden(CairoFont& font) {
   FT_Face face = font.file->Face();
   FT_ULong size = 0;
   if (FT_Load_Sfnt_Table(face, 0, 0, nullptr, &size) != 0 || size < 12) return false;
@@ -233,18 +238,20 @@ bool OpenWithMapHidden(CairoFont& font) {
   if (FT_Load_Sfnt_Table(face, 0, 0, head, &length) != 0) return false;
   if (std::memcmp(head, "\0\1\0\0", 4) != 0 && std::memcmp(head, "true", 4) != 0) return false;
   const unsigned long tables = (static_cast<unsigned long>(head[4]) << 8) | head[5];
-  if (12 + 16 * tables > size) return false;
+  if (tables == 0 || 12 + 16 * tables > size) return false;
   std::vector<FT_Byte> records(16 * tables);
   length = records.size();
-  if (tables == 0 || FT_Load_Sfnt_Table(face, 0, 12, records.data(), &length) != 0) return false;
-  unsigned long at = 0;
-  for (unsigned long t = 0; t < tables && at == 0; ++t)
-    if (std::memcmp(&records[16 * t], "cmap", 4) == 0) at = 12 + 16 * t;
-  if (at == 0) return false;
-  font.mapTag = at;
+  if (FT_Load_Sfnt_Table(face, 0, 12, records.data(), &length) != 0) return false;
+  bool map = false;
+  for (unsigned long t = 0; t < tables; ++t) {
+    const bool isMap = std::memcmp(&records[16 * t], "cmap", 4) == 0;
+    if (isMap || std::memcmp(&records[16 * t], "post", 4) == 0) font.hiddenTags.push_back(12 + 16 * t);
+    map = map || isMap;
+  }
+  if (!map) return false;
   font.stream.size = size;
   font.stream.descriptor.pointer = &font;
-  font.stream.read = &ReadWithMapHidden;
+  font.stream.read = &ReadWithTablesHidden;
   FT_Open_Args args{};
   args.flags = FT_OPEN_STREAM;
   args.stream = &font.stream;
@@ -252,8 +259,6 @@ bool OpenWithMapHidden(CairoFont& font) {
     font.own = nullptr;
     return false;
   }
-  // FreeType makes a map of its own from the glyphs' names; it goes too.
-  font.own->charmap = nullptr;
   return true;
 }
 
@@ -265,7 +270,7 @@ std::shared_ptr<CairoFont> CairoFontOf(const std::shared_ptr<FaceFile>& file) {
   if (made) return made;
   made = std::make_shared<CairoFont>();
   made->file = file;
-  OpenWithMapHidden(*made);
+  OpenWithTablesHidden(*made);
   if (FT_New_Size(made->Face(), &made->size) != 0) {
     made->size = nullptr;
     CairoFonts().erase(file.get());
