@@ -881,6 +881,15 @@ TEST_F(Printing, MarksAndJoinersPrintAsTheTextTheyShow) {
   const std::string wholeText = OneLine(Run("pdftotext '" + whole + "' -"));
   EXPECT_NE(wholeText.find("No\xCC\xA3\xCC\x82i: pho\xCC\x9B\xCC\x89 bo\xCC\x80"), std::string::npos) << wholeText;
   EXPECT_NE(wholeText.find("cafe\xCC\x81, nai\xCC\x88ve"), std::string::npos) << wholeText;
+  // One glyph printed with two texts, each first in turn (e and its accent,
+  // and the precomposed é): each reads back as it was printed.
+  const std::string twice = folder + "/twice.pdf";
+  const std::vector<PrintedLine> both = {{"Arial", FW_NORMAL, 0, u"Je\u0301 J\u00E9 J\u00E9 Je\u0301"},
+                                         {"Times New Roman", FW_NORMAL, 0, u"P\u00E9 Pe\u0301 Pe\u0301 P\u00E9"}};
+  ASSERT_EQ(PrintOnePage(twice, nullptr, [&](HDC dc) { PrintLines(dc, both); }), "");
+  const std::string twiceText = OneLine(Run("pdftotext '" + twice + "' -"));
+  EXPECT_NE(twiceText.find("Je\xCC\x81 J\xC3\xA9 J\xC3\xA9 Je\xCC\x81"), std::string::npos) << twiceText;
+  EXPECT_NE(twiceText.find("P\xC3\xA9 Pe\xCC\x81 Pe\xCC\x81 P\xC3\xA9"), std::string::npos) << twiceText;
 }
 
 // A run prints the same among other runs as alone on its page: runs in
