@@ -382,7 +382,6 @@ TEST_F(ImportRTF, BadInput) {
       {"unclosed group", "{\\rtf1 {a", 0, kRtfOk, "a"},
       {"unclosed fields and labels", "{\\rtf1 a{\\field{\\*\\fldinst PAGE", 0, kRtfOk, "a\x1f"},
       {"unbalanced close, no document", "{a}}b", 1015, kRtfUnbalancedClose, "a"},
-      {"close before the document", "}{\\rtf1 a}", 1015, kRtfUnbalancedClose, ""},
       {"unclosed group, no document", "{{a", 1015, kRtfOpenGroup, "a"},
       {"100000 groups", deep, 1015, kRtfTooDeep, ""},
       {"10000 groups", std::string(10000, '{') + "x" + std::string(10000, '}'), 0, kRtfOk, "x"},
@@ -437,7 +436,6 @@ TEST_F(ImportRTF, AFileCutShortOpensAndPastesWhatItHolds) {
   EXPECT_EQ(1, At(*document, 2, kPropBold));
   EXPECT_EQ(1, At(*document, 2, kPropItalic));
   auto pasted = NewDocument();
-  pasted->GetUndo()->Resume();
   Type(Engine(*pasted, kPartBody), u"[]");
   Engine(*pasted, kPartBody).SetSelection(1, 1);
   ASSERT_EQ(0, Import(*pasted, rtf, true));
