@@ -141,6 +141,17 @@ class CharacterEdges {
 // marks) is drawn whole in the first font that has all its characters, so
 // that the marks are placed on their letter; where no font has them all,
 // its pieces keep the fonts that have each.
+// The characters of units [start, end) of a run that a font must have to
+// draw them: those that show something.
+std::u32string ShownCodes(const char16_t* units, size_t count, size_t start, size_t end) {
+  std::u32string codes;
+  for (size_t i = start; i < end; ++i) {
+    const char32_t code = RunCharacterAt(units, count, i);
+    if ((code != 0 || units[i] == 0) && !IsDefaultIgnorable(code)) codes.push_back(code);
+  }
+  return codes;
+}
+
 void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, SegmentedRun* run,
                 std::vector<std::shared_ptr<FontInstance>>* held) {
   for (size_t start = 0; start < count;) {
@@ -149,12 +160,7 @@ void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, Segment
     for (; end < count && run->starts[end] != kClusterStart; ++end)
       pieces = pieces || run->starts[end] == kOtherFontStart;
     if (pieces) {
-      std::u32string codes;
-      for (size_t i = start; i < end; ++i) {
-        const char32_t code = RunCharacterAt(units, count, i);
-        if ((code != 0 || units[i] == 0) && !IsDefaultIgnorable(code)) codes.push_back(code);
-      }
-      if (std::shared_ptr<FontInstance> whole = font.ClusterFallback(codes)) {
+      if (std::shared_ptr<FontInstance> whole = font.ClusterFallback(ShownCodes(units, count, start, end))) {
         int index = FontInstance::kThisFont;
         if (whole.get() != &font) {
           index = int(std::find(held->begin(), held->end(), whole) - held->begin());
@@ -311,22 +317,44 @@ bool RunNeedsShaping(const FontInstance& font, const char16_t* units, size_t cou
 }
 
 void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, int32_t* advances) {
-  std::vector<std::shared_ptr<FontInstance>> others;
-  SegmentedRun& run = SegmentedRunOf(font, units, count, &others);
+  std::vector<std::shared_ptr<FontInstance>> held;
+  SegmentedRun& run = SegmentedRunOf(font, units, count, &held);
   // The shaped width of each joining unit's cluster through it, measured
-  // once a run; a character that shows nothing adds nothing.
+  // once a run; a character that shows nothing adds nothing. Each is the
+  // width of the units so far as a run of their own would draw them: in
+  // their first character's font while it has them all, then in the font
+  // that draws them whole (or, where none does, in the unit's own), though
+  // a later character may draw the whole cluster in another; so that what
+  // a unit adds depends on the units before it alone. A piece of a
+  // cluster in another font goes on measuring with the cluster. Only a run
+  // with other fonts has such pieces.
   if (run.widths.empty()) {
     run.widths.assign(count, 0);
     size_t clusterStart = 0;
+    const bool others = !held.empty();
+    std::shared_ptr<FontInstance> starting;
+    bool lacking = false;
     for (size_t i = 0; i < count; ++i) {
       const char32_t code = RunCharacterAt(units, count, i);
       if (code == 0 && units[i] != 0) continue;
       const size_t first = code > 0xFFFF ? i - 1 : i;
-      if (run.starts[first]) {
+      if (run.starts[first] == kClusterStart) {
         clusterStart = first;
+        if (others) starting = font.DrawnBy(code);
+        lacking = false;
       } else if (!IsDefaultIgnorable(code)) {
-        FontInstance& by = run.fonts[i] == FontInstance::kThisFont ? font : *others[size_t(run.fonts[i])];
-        run.widths[i] = int32_t(ShapedWidth(by, units + clusterStart, i + 1 - clusterStart));
+        FontInstance* by = run.fonts[i] == FontInstance::kThisFont ? &font : held[size_t(run.fonts[i])].get();
+        std::shared_ptr<FontInstance> whole;
+        if (others) {
+          FontInstance& own = starting ? *starting : font;
+          lacking = lacking || own.GlyphIndexUnderLock(code) == 0;
+          if (!lacking) {
+            by = &own;
+          } else if ((whole = font.ClusterFallback(ShownCodes(units, count, clusterStart, i + 1)))) {
+            by = whole.get();
+          }
+        }
+        run.widths[i] = int32_t(ShapedWidth(*by, units + clusterStart, i + 1 - clusterStart));
       }
     }
   }
@@ -337,7 +365,7 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
     const size_t first = code > 0xFFFF ? i - 1 : i;
-    if (run.starts[first]) {
+    if (run.starts[first] == kClusterStart) {
       clusterWidth = advances[i];
     } else if (IsDefaultIgnorable(code)) {
       advances[i] = 0;
