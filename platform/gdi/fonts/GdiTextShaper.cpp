@@ -52,6 +52,17 @@ const hb_feature_t kFeatures[] = {
     {HB_TAG('i', 's', 'o', 'l'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
 };
 
+// The script of the character at a run's unit `i` (a pair's high half
+// stands for the pair), as shaping takes text: common to several scripts
+// for a character of none of its own.
+hb_script_t ScriptAt(const char16_t* units, size_t count, size_t i) {
+  static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+  const char32_t code = i + 1 < count && units[i] >= 0xD800 && units[i] <= 0xDBFF ? RunCharacterAt(units, count, i + 1)
+                                                                                   : RunCharacterAt(units, count, i);
+  const hb_script_t script = hb_unicode_script(unicode, code);
+  return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
+}
+
 // Shapes one piece of units in a font; the caller holds the library's lock.
 std::vector<ShapedGlyph> ShapeAnew(hb_font_t* font, const char16_t* units, size_t count) {
   static hb_buffer_t* const buffer = hb_buffer_create();
@@ -415,10 +426,23 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
     }
     const bool unshaped = start == asked ? askedAlone : alone(start);
     const int pieceFont = fonts[start];
+    hb_script_t script = unshaped ? HB_SCRIPT_COMMON : ScriptAt(units, count, start);
     size_t end = start + 1;
     for (; end < count && fonts[end] == pieceFont; ++end) {
       askedAlone = alone(end);
       if (askedAlone != unshaped) {
+        asked = end;
+        break;
+      }
+      // A piece is shaped as text of one script, as each of its clusters
+      // was measured: a cluster of another script begins a piece of its
+      // own (a Latin letter's mark after a Cyrillic letter is placed as
+      // Latin text places it).
+      if (unshaped || !starts[end]) continue;
+      const hb_script_t next = ScriptAt(units, count, end);
+      if (script == HB_SCRIPT_COMMON) {
+        script = next;
+      } else if (next != HB_SCRIPT_COMMON && next != script) {
         asked = end;
         break;
       }
