@@ -779,31 +779,25 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
     ASSERT_LT(arrowInk.left, arrowInk.right);
     EXPECT_NEAR(arrowInk.left + arrowInk.right, letterInk.left + letterInk.right, 2);
   }
-  // A mark stands on its letter as it does after a letter of the letter's
-  // own script, whatever script the letter before is written in.
-  const auto markLeft = [](const std::u16string& before, const std::u16string& marked) {
+  // A mark stands on its letter as after a letter of the letter's own
+  // script, after Cyrillic (first or after a Latin word), Greek, Hebrew or
+  // a digit: where its ink begins, from the letter's start.
+  const auto markAt = [](std::u16string text) {
     Canvas with(200, 60), without(200, 60);
     with.Use("Arial", -32);
     without.Use("Arial", -32);
-    const std::u16string text = before + marked;
     TextOutW(with.dc(), 10, 10, text.data(), int(text.size()));
     TextOutW(without.dc(), 10, 10, text.data(), int(text.size() - 1));
     int left = INT_MAX;
     for (int y = 0; y < 60; ++y) {
-      for (int x = 0; x < 200; ++x) {
-        if (with.At(x, y) == kInk && without.At(x, y) != kInk) left = std::min(left, x);
-      }
+      for (int x = 0; x < 200; ++x) left = with.At(x, y) == kInk && without.At(x, y) != kInk ? std::min(left, x) : left;
     }
-    return left - int(WideExtent(with.dc(), before));
+    return left - int(WideExtent(with.dc(), text.substr(0, text.size() - 2)));
   };
-  for (const char16_t* marked : {u"k\u0302", u"x\u0302", u"h\u0301", u"x\u20D1"}) {
-    SCOPED_TRACE(std::string(1, char(marked[0])) + " with U+" + std::to_string(int(marked[1])));
-    const int afterLatin = markLeft(u"a ", marked);
-    ASSERT_LT(afterLatin, 100);
-    // After Cyrillic (as the text's first letter and after a Latin word),
-    // Greek, Hebrew and a digit.
-    for (const char16_t* other : {u"\u0447", u"a \u0447", u"\u0435", u"\u03B3", u"\u05E9", u"1"})
-      EXPECT_EQ(markLeft(other, marked), afterLatin) << "after U+" << int(std::u16string(other).back());
+  for (const std::u16string marked : {u"k\u0302", u"x\u0302", u"h\u0301", u"x\u20D1"}) {
+    ASSERT_LT(markAt(u"a " + marked), 100);
+    for (const char16_t* before : {u"\u0447", u"a \u0447", u"\u0435", u"\u03B3", u"\u05E9", u"1"})
+      EXPECT_EQ(markAt(before + marked), markAt(u"a " + marked)) << int(marked[1]) << " after " << int(before[0]);
   }
 }
 

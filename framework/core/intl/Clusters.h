@@ -92,6 +92,15 @@ constexpr bool IsRegionalIndicatorUnits(char16_t high, char16_t low) {
   return high == 0xD83C && low >= 0xDDE6 && low <= 0xDDFF;
 }
 
+// Whether `letter`, after the units of a cluster, is drawn with them as one
+// shape: a virama ends them (past any joiners) and links a letter of its
+// own script to them, as in a conjunct or a subscript. Shaping takes the
+// two as one cluster, measured, broken and drawn whole, where a caret may
+// stand between them (a Khmer subscript) or not (a Devanagari conjunct).
+bool IsLinkedLetter(const char16_t* cluster, int32_t count, char32_t letter);
+// The same where the character before `letter` is `before`.
+bool IsLinkedLetter(char32_t before, char32_t letter);
+
 // Whether a caret may stand at `at` (0 to count) of the units.
 bool IsClusterBoundary(const char16_t* units, int32_t count, int32_t at);
 // The nearest boundary before `at` (0 at most), and after it (count at

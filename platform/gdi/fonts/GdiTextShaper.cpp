@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/gdi/fonts/GdiConjuncts.h"
 #include "platform/gdi/fonts/GdiFontInstance.h"
 #include "platform/gdi/fonts/GdiFontLibrary.h"
 
@@ -189,9 +190,10 @@ void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, Segment
 
 // The font of each unit of a run and whether a cluster starts there: a
 // cluster takes the font that draws its first character, and a character
-// joins it when it joins the character before, no character edge lies
-// between them and that font has it (or it shows nothing), up to
-// kMostClusterUnits units; a cluster split by its font is then drawn whole.
+// joins it when that font has it (or it shows nothing), up to
+// kMostClusterUnits units, and either it joins the character before with
+// no character edge between them, or a virama links it to the cluster; a
+// cluster split by its font is then drawn whole.
 // `held` receives each other font once, in the order of their indices.
 void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedRun* run,
              std::vector<std::shared_ptr<FontInstance>>* held) {
@@ -211,8 +213,12 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
     const size_t first = code > 0xFFFF ? i - 1 : i;
-    const bool inside = clusterFont != nullptr && before != 0 && JoinsCluster(before, code) &&
-                        i + 1 - clusterStart <= kMostClusterUnits && !edges.Between(beforeEnd, first, before, code);
+    // A letter a virama links to the cluster is drawn with it as one shape
+    // (a conjunct, a subscript), even where a caret may stand before it.
+    const bool room = clusterFont != nullptr && i + 1 - clusterStart <= kMostClusterUnits;
+    const bool inside =
+        room && ((before != 0 && JoinsCluster(before, code) && !edges.Between(beforeEnd, first, before, code)) ||
+                 LinkedByVirama(units + clusterStart, first - clusterStart, code));
     const bool joins = inside && (IsDefaultIgnorable(code) || clusterFont->GlyphIndexUnderLock(code) != 0);
     if (!joins) {
       std::shared_ptr<FontInstance> by = font.DrawnBy(code);
@@ -288,11 +294,9 @@ bool JoinsCluster(char32_t before, char32_t code) {
       (code >= 0xE0100 && code <= 0xE01EF) || (code >= 0xE0020 && code <= 0xE007F) || code == 0x17B4 ||
       code == 0x17B5 || (code >= 0x180B && code <= 0x180D) || code == 0x180F || (code >= 0x1F3FB && code <= 0x1F3FF))
     return true;
-  // A pictograph after a joiner: the emoji of the plane's pictographs
-  // (not the regional indicators) and the symbols joined sequences end in.
-  if (before != 0x200D) return false;
-  return (code >= 0x1F000 && code <= 0x1FAFF && !(code >= 0x1F1E6 && code <= 0x1F1FF)) || code == 0x2640 ||
-         code == 0x2642 || code == 0x2695 || code == 0x2696 || code == 0x2708 || code == 0x2764;
+  // A pictograph after a joiner, as a joined emoji goes on (a polar bear
+  // ends in a snowflake, a pirate flag in a skull and crossbones).
+  return before == 0x200D && u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
 }
 
 bool IsDefaultIgnorable(char32_t c) {
@@ -467,17 +471,23 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
       continue;
     }
     const std::vector<ShapedGlyph>& shaped = ShapedPiece(drawing, shaping, units + start, end - start);
-    // Each cluster starts where the advances before its first unit end;
-    // its glyphs keep their places within it.
+    // Each cluster of the run starts where the advances before its first
+    // unit end; its glyphs keep their places within it, as its width was
+    // measured, where shaping parts it further.
     int64_t pen = 0;
     int64_t clusterPen = 0;
     uint32_t cluster = UINT32_MAX;
+    size_t unit = count;
     for (const ShapedGlyph& g : shaped) {
       if (g.cluster != cluster) {
         cluster = g.cluster;
-        clusterPen = pen;
+        size_t first = std::min(start + cluster, end - 1);
+        while (first > start && !starts[first]) --first;
+        if (first != unit) {
+          unit = first;
+          clusterPen = pen;
+        }
       }
-      const size_t unit = std::min(start + cluster, end - 1);
       const double x = double(offsets[unit]) + double(pen - clusterPen + g.dx) / 64.0;
       glyphs->push_back(PlacedGlyph{g.index, pieceFont, uint32_t(unit), x, -double(g.dy) / 64.0});
       pen += g.advance;
