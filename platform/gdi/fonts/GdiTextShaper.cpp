@@ -53,14 +53,18 @@ const hb_feature_t kFeatures[] = {
     {HB_TAG('i', 's', 'o', 'l'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
 };
 
-// The script of the character at a run's unit `i` (a pair's high half
-// stands for the pair), as shaping takes text: common to several scripts
-// for a character of none of its own.
+// The character that starts at a run's unit `i`: a pair's high half
+// stands for the pair.
+char32_t CharacterFrom(const char16_t* units, size_t count, size_t i) {
+  const bool high = i + 1 < count && units[i] >= 0xD800 && units[i] <= 0xDBFF;
+  return RunCharacterAt(units, count, high ? i + 1 : i);
+}
+
+// The script of the character at a run's unit `i`, as shaping takes text:
+// common to several scripts for a character of none of its own.
 hb_script_t ScriptAt(const char16_t* units, size_t count, size_t i) {
   static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
-  const char32_t code = i + 1 < count && units[i] >= 0xD800 && units[i] <= 0xDBFF ? RunCharacterAt(units, count, i + 1)
-                                                                                   : RunCharacterAt(units, count, i);
-  const hb_script_t script = hb_unicode_script(unicode, code);
+  const hb_script_t script = hb_unicode_script(unicode, CharacterFrom(units, count, i));
   return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
 }
 
@@ -347,7 +351,10 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
     run.widths.assign(count, 0);
     size_t clusterStart = 0;
     const bool others = !held.empty();
+    // The font of the cluster's first character, found at its first
+    // joining unit; and whether it lacks one of the units so far.
     std::shared_ptr<FontInstance> starting;
+    bool found = false;
     bool lacking = false;
     for (size_t i = 0; i < count; ++i) {
       const char32_t code = RunCharacterAt(units, count, i);
@@ -355,12 +362,14 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
       const size_t first = code > 0xFFFF ? i - 1 : i;
       if (run.starts[first] == kClusterStart) {
         clusterStart = first;
-        if (others) starting = font.DrawnBy(code);
+        found = false;
         lacking = false;
       } else if (!IsDefaultIgnorable(code)) {
         FontInstance* by = run.fonts[i] == FontInstance::kThisFont ? &font : held[size_t(run.fonts[i])].get();
         std::shared_ptr<FontInstance> whole;
         if (others) {
+          if (!found) starting = font.DrawnBy(CharacterFrom(units, count, clusterStart));
+          found = true;
           FontInstance& own = starting ? *starting : font;
           lacking = lacking || own.GlyphIndexUnderLock(code) == 0;
           if (!lacking) {
