@@ -7,8 +7,6 @@
 #include <unicode/uchar.h>
 #include <unicode/uclean.h>
 
-#include "platform/gdi/fonts/GdiConjuncts.h"
-
 namespace {
 // One character break iterator a thread, made on first use and given each
 // text in turn: opening one reads its rules, which costs far more than a
@@ -195,12 +193,6 @@ VClusterEdge ClusterEdgeByProperties(char32_t before, char32_t after) {
     return VClusterEdge::kAsk;
   return EdgeByTraits(Traits(before), Traits(after));
 }
-
-bool IsLinkedLetter(const char16_t* cluster, int32_t count, char32_t letter) {
-  return count > 0 && GdiFonts::LinkedByVirama(cluster, size_t(count), letter);
-}
-
-bool IsLinkedLetter(char32_t before, char32_t letter) { return GdiFonts::LinksLetter(before, letter); }
 
 bool IsClusterBoundary(const char16_t* units, int32_t count, int32_t at) {
   if (at <= 0 || at >= count) return true;

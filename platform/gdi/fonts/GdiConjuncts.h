@@ -12,19 +12,26 @@
 
 namespace GdiFonts {
 
+// Whether a code point lies where the viramas stand: the scripts from
+// Devanagari to Tifinagh, from Syloti Nagri to Meetei Mayek, and those of
+// the supplementary plane from Kharoshthi to Ahom's neighbours. Most text
+// (Latin, Arabic, CJK, emoji) is told at once.
+constexpr bool MayBeConjunctLinker(char32_t code) {
+  return (code >= 0x0900 && code < 0x2D80) || (code >= 0xA800 && code < 0xAC00) || (code >= 0x10A00 && code < 0x12000);
+}
+
 // Whether a code point is a virama that links the letter after it to the
 // one before (canonical combining class 9), but the Myanmar asat, which
-// ends its syllable. None stands among the CJK characters and syllables,
-// which are told at once.
+// ends its syllable.
 inline bool IsConjunctLinker(char32_t code) {
-  if (code < 0x0900 || (code >= 0x2D80 && code < 0xA800) || (code >= 0xAC00 && code < 0x10000)) return false;
-  return code != 0x103A && u_getCombiningClass(UChar32(code)) == 9;
+  return MayBeConjunctLinker(code) && code != 0x103A && u_getCombiningClass(UChar32(code)) == 9;
 }
 
 // Whether `linker` is a virama that links `letter`, a letter of its own
 // script, to the letters before it.
 inline bool LinksLetter(char32_t linker, char32_t letter) {
-  if (letter < 0x0900 || !IsConjunctLinker(linker) || u_charType(UChar32(letter)) != U_OTHER_LETTER) return false;
+  if (!MayBeConjunctLinker(letter) || !IsConjunctLinker(linker) || u_charType(UChar32(letter)) != U_OTHER_LETTER)
+    return false;
   UErrorCode status = U_ZERO_ERROR;
   const UScriptCode script = uscript_getScript(UChar32(letter), &status);
   return U_SUCCESS(status) && script == uscript_getScript(UChar32(linker), &status) && U_SUCCESS(status);
@@ -34,7 +41,7 @@ inline bool LinksLetter(char32_t linker, char32_t letter) {
 // [units, units + count): the cluster's last character, past any joiners
 // and non-joiners, is a virama that links it.
 inline bool LinkedByVirama(const char16_t* units, size_t count, char32_t letter) {
-  if (letter < 0x0900 || count == 0) return false;
+  if (!MayBeConjunctLinker(letter) || count == 0) return false;
   size_t end = count;
   while (end > 0 && (units[end - 1] == 0x200D || units[end - 1] == 0x200C)) --end;
   if (end == 0) return false;
