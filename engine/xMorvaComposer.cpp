@@ -643,7 +643,10 @@ bool xMorvaComposer::ContinuesCluster(uint32_t at) const {
   const auto before = int32_t(units.size());
   units.push_back(next.unit);
   if (StartsPair(fS, unitAt, fSize)) units.push_back(UnitPastRecords(fS, unitAt + 2, fSize));
-  return !IsClusterBoundary(units.data(), int32_t(units.size()), before);
+  // Nor is a letter parted from the virama that links it to the units
+  // before: the two are one shape.
+  return !IsClusterBoundary(units.data(), int32_t(units.size()), before) ||
+         IsLinkedLetter(units.data(), before, CodePointAt(units.data(), int32_t(units.size()), before));
 }
 
 // Inline where it is asked at every break character: nothing below U+0300
@@ -667,7 +670,9 @@ __attribute__((noinline)) bool xMorvaComposer::OpportunityInsideClusterBefore(ch
       IsLowSurrogateUnit(StreamUnit(fS + byteAfter + 2)))
     after = CodePointEndedBy(at, StreamUnit(fS + byteAfter + 2));
   switch (ClusterEdgeBetween(unit, after)) {
-    case VClusterEdge::kEdge: return false;
+    // A virama's letter is one shape with it, where a caret may stand
+    // between them or not.
+    case VClusterEdge::kEdge: return IsLinkedLetter(unit, after);
     case VClusterEdge::kInside: return true;
     case VClusterEdge::kAsk: break;
   }

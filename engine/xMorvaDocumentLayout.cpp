@@ -815,6 +815,9 @@ bool xMorvaDocumentLayout::TakeTypedUnit(int16_t part, const xMorvaLineLocation&
     engine.UnlockStream();
     return false;
   }
+  // A space takes the small capitals' size of the letter before it: one
+  // after the typed unit may measure anew.
+  const bool spaceAfter = !IsSpaceUnit(unit) && IsSpaceUnit(UnitPastRecords(s, offset + 2, size));
   // The tab before the unit on its line (T) and the one after it (N).
   TabCache before;
   TabCache after;
@@ -838,6 +841,7 @@ bool xMorvaDocumentLayout::TakeTypedUnit(int16_t part, const xMorvaLineLocation&
   // The unit's width in the properties where it stands.
   int32_t height = 0;
   lines.MeasureToOffset(*fFont, where.lineStart, offset, where.line, height);
+  if (spaceAfter && fFont->GetCaseMode() == 2) return false;
   const double width = fFont->MeasureCharWidth(&unit, &unit + 1);
   // Where the width goes: into the line (which must hold it with the space
   // it broke at, if any), or taken from the tab that aligns the unit's

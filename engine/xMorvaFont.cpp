@@ -373,8 +373,11 @@ bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
   const bool loneLow = code >= 0xDC00 && code <= 0xDFFF;
   if (loneLow || (IsHighSurrogateUnit(before) && !IsLowSurrogateUnit(unit))) return false;
   // Most units begin a cluster at a glance; of any other the properties
-  // tell.
-  return !StandsAloneAtAGlance(code) && ClusterEdgeByProperties(fClusterLast, code) != VClusterEdge::kEdge;
+  // tell, and a letter a virama links to the cluster is drawn with it as
+  // one shape, where a caret may stand before it or not.
+  if (StandsAloneAtAGlance(code)) return false;
+  return ClusterEdgeByProperties(fClusterLast, code) != VClusterEdge::kEdge ||
+         (fClusterLength > 0 && IsLinkedLetter(fCluster, fClusterLength, code));
 }
 
 // Out of line, as MarkOnClusterWidth, so that the walk over every unit,

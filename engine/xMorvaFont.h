@@ -81,6 +81,9 @@ class xMorvaFont : public VObject {
   // Moves the pen by a width that is not whole (a tab's laid-out width).
   void AdvancePenBy(double dx);
 
+  // The case mode in effect (property 6): 0 none, 1 capitals, 2 small
+  // capitals.
+  int32_t GetCaseMode() const { return fCase; }
   bool IsItalic() const { return fItalic != 0; }
   bool IsLinkLook() const { return fLinkLook == 1 || fLinkLook == 2 || fLinkLook == 4; }
   bool HasBackColour() const { return fBackColour != -1 || fParagraphBackColour != -1; }

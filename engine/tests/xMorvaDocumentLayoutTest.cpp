@@ -258,6 +258,22 @@ TEST_F(LayoutTest, TypingAfterASoftHyphenBreaksAsAWholeComposition) {
   }
 }
 
+// Small capitals at the caret: a letter typed after a conjunct takes the
+// size it takes there in a whole composition, and so does each unit typed
+// after it.
+TEST_F(LayoutTest, TypingAfterAConjunctInSmallCapitalsKeepsTheWholeCompositionsWidths) {
+  Load(u"", 0, 0);
+  document->ApplySelectionAttribute(kPropLetterCase, 2);
+  for (const char16_t unit : std::u16string(u"The\u0915\u094D\u0937\u093F quick ")) document->TypeCharacter(unit);
+  ExpectLikeWholeRecomposition("typed");
+  for (const char16_t unit : std::u16string(u"hx")) {
+    document->GetCurrentPart()->SetSelection(7, 7);
+    document->TypeCharacter(unit);
+    ExpectLikeWholeRecomposition(std::string("typed after the conjunct: ") + char(unit));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Bold over much of a plain text breaks every line it reaches anew (more
 // lines), its undo again (fewer), its redo once more: the new lines go into
 // the table in one splice, with the lines before and after them kept.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <cstring>
@@ -20,11 +21,14 @@
 #include "graphics/VDIBPort.h"
 #include "engine/tests/FontCacheRelease.h"
 #include "graphics/VGraphicsStart.h"
+#include "testsupport/HarfBuzzLine.h"
 
 namespace {
 
 // A document of the fakes with a font table: 1 the default, 2 Liberation
-// Serif.
+// Serif, then the faces of kScriptFaces.
+constexpr const char* kScriptFaces[] = {"Noto Sans Devanagari", "Noto Sans Bengali", "Noto Sans Tamil", "Noto Sans Khmer",
+                                        "Noto Sans Sinhala"};
 class FontDocument : public FakeDocument {
  public:
   FontDocument() {
@@ -33,6 +37,10 @@ class FontDocument : public FakeDocument {
     fFonts.Reset(name);
     name.SetAnsiCText("Liberation Serif");
     fFonts.AddNameAsWritten(name);
+    for (const char* face : kScriptFaces) {
+      name.SetAnsiCText(face);
+      fFonts.AddNameAsWritten(name);
+    }
   }
   xMorvaFontTable* GetFontTable() override { return &fFonts; }
 
@@ -246,6 +254,42 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
                                       static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
     EXPECT_TRUE(drawn == looks);
     EXPECT_EQ(edges(row.text, row.letterCase, true), shown);
+  }
+}
+
+// A conjunct, a subscript or a touching letter is one shape with the
+// letters before it: measured a unit at a time (as composition, the caret
+// and the selection measure), the pen stands at each cluster where
+// HarfBuzz puts it in the same font, and the units fed to runs draw
+// HarfBuzz's glyphs. Each row: a text and its face, kScriptFaces[row].
+TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
+  const std::u16string rows[] = {
+      u"\u092A\u094D\u0930\u093F\u092F \u0915\u094D\u0937\u092E\u093E \u0927\u0930\u094D\u092E",
+      u"\u09AF\u09C1\u0995\u09CD\u09A4\u09BE\u0995\u09CD\u09B7\u09B0",
+      u"\u0B95\u0BCD\u0B95\u0BC1 \u0BB8\u0BCD\u0BB0\u0BC0 \u0B95\u0BCD\u0BB7",
+      u"\u1781\u17D2\u1789\u17BB\u17C6 \u179F\u17D2\u179A\u17B8",
+      u"\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF"};
+  line.ascent = 40;
+  for (int32_t row = 0; row < 5; ++row) {
+    SCOPED_TRACE(kScriptFaces[row]);
+    std::string file = std::string("/usr/share/fonts/truetype/noto/") + kScriptFaces[row] + "-Regular.ttf";
+    file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
+    const HarfBuzzLine shaped = ShapedByHarfBuzz(file, 24, rows[row], 400, 60, 0, 40, 0x000000);
+    line.state.SetProperty(kPropFont, 3 + row);
+    line.state.SetProperty(kPropSize, 18);  // 24 pixels to the em
+    White();
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    std::vector<int32_t> at(1, 0);
+    for (const uint16_t unit : rows[row]) at.push_back(at.back() + int32_t(font.MeasureCharWidth(&unit, &unit + 1)));
+    for (const auto& [unit, x] : shaped.clusters) EXPECT_EQ(at[unit], x) << "unit " << unit;
+    EXPECT_EQ(at.back(), shaped.width);
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    Feed(rows[row], kFontDraw);
+    font.FlushRun(kFontDraw);
+    std::vector<uint32_t> drawn(static_cast<const uint32_t*>(port.GetBits()),
+                                static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
+    for (uint32_t& pixel : drawn) pixel &= 0xFFFFFF;
+    EXPECT_TRUE(drawn == shaped.pixels);
   }
 }
 

@@ -87,6 +87,21 @@ TEST_F(Composition, ForcedBreaksAlwaysProgress) {
   }
 }
 
+// A word of conjuncts and subscripts wider than the line is cut between
+// the shapes it shows, never between a virama and the letter it links.
+TEST_F(Composition, AForcedBreakNeverPartsALetterFromItsVirama) {
+  std::u16string word;
+  for (int i = 0; i < 8; ++i) word += u"\u179F\u17D2\u179A\u17B8\u1781\u17D2\u1789\u17BB\u17C6\u0915\u094D\u0937";
+  for (document.textWidth = 20; document.textWidth <= 120; document.textWidth += 4) {
+    Load(Stream().Text(word));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    for (int32_t i = 0, at = 0; i + 1 < lines.GetLineCount(); ++i) {
+      at += lines.GetLine(i).positions;
+      EXPECT_FALSE(word[size_t(at) - 1] == u'\u17D2' || word[size_t(at) - 1] == u'\u094D') << document.textWidth;
+    }
+  }
+}
+
 // A paragraph whose letters carry their marks as units of their own, or
 // whose words hold joiners, breaks into the lines of the text it looks as:
 // the same number of lines, each as wide. Each row: the words, and the

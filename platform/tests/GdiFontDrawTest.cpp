@@ -748,6 +748,12 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
       // arrow draws both, the arrow on its letter.
       {"arrows over letters", u"v\u20D7a\u20D7M\u20D7x\u20D1", u"v\u20D7a\u20D7M\u20D7x\u20D1", "DejaVu Sans"},
       {"keycaps", u"1\uFE0F\u20E3#\uFE0F\u20E3", u"1\u20E3#\u20E3", "Symbola"},
+      // The face has the letter and its first mark, not the last: what the
+      // first mark adds is what it adds in the face, whichever font the
+      // last one has the cluster drawn in.
+      {"arrows over letters with marks", u"x\u0302\u20D1v\u0323\u20D7", u"x\u0302\u20D1v\u0323\u20D7",
+       "DejaVu Sans"},
+      {"a keycap with a mark", u"1\u0302\uFE0F\u20E3", u"1\u0302\u20E3", "Symbola"},
       // A mark after a control or half a pair alone stands as a cluster of
       // its own, as after a word joiner.
       {"a mark after a soft hyphen", u"a\u00AD\u0323b", u"a\u00AD\u2060\u0323b"},
@@ -802,6 +808,26 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
     }
     ASSERT_LT(arrowInk.left, arrowInk.right);
     EXPECT_NEAR(arrowInk.left + arrowInk.right, letterInk.left + letterInk.right, 2);
+  }
+  // A mark stands on its letter as after a letter of the letter's own
+  // script, after Cyrillic (first or after a Latin word), Greek, Hebrew or
+  // a digit: where its ink begins, from the letter's start.
+  const auto markAt = [](std::u16string text) {
+    Canvas with(200, 60), without(200, 60);
+    with.Use("Arial", -32);
+    without.Use("Arial", -32);
+    TextOutW(with.dc(), 10, 10, text.data(), int(text.size()));
+    TextOutW(without.dc(), 10, 10, text.data(), int(text.size() - 1));
+    int left = INT_MAX;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 200; ++x) left = with.At(x, y) == kInk && without.At(x, y) != kInk ? std::min(left, x) : left;
+    }
+    return left - int(WideExtent(with.dc(), text.substr(0, text.size() - 2)));
+  };
+  for (const std::u16string marked : {u"k\u0302", u"x\u0302", u"h\u0301", u"x\u20D1"}) {
+    ASSERT_LT(markAt(u"a " + marked), 100);
+    for (const char16_t* before : {u"\u0447", u"a \u0447", u"\u0435", u"\u03B3", u"\u05E9", u"1"})
+      EXPECT_EQ(markAt(before + marked), markAt(u"a " + marked)) << int(marked[1]) << " after " << int(before[0]);
   }
 }
 

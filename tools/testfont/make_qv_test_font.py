@@ -11,6 +11,11 @@ The ascent is 3/4 em and the descent 1/4 em, with no leading of any kind, so a
 line is exactly one em high. Glyphs are filled boxes (none for the space) as
 tall as the ascent for letters and digits and half of it for punctuation.
 
+Two emoji, a bear (U+1F43B) and a snowflake (U+2744), are one em wide each,
+and joined by a zero-width joiner (U+200D) they become one glyph, the polar
+bear, also one em wide, as emoji fonts join them (feature 'ccmp'); the joiner
+and the emoji selector (U+FE0F) are empty and take no room.
+
 Usage: make_qv_test_font.py OUTPUT.ttf
 """
 import sys
@@ -73,11 +78,35 @@ def main(argv):
         metrics[name] = (width, INSET if height else 0)
         cmap[code] = name
 
+    emoji = {0x1F43B: ("bear", UNITS_PER_EM, ASCENT), 0x2744: ("snowflake", UNITS_PER_EM, ASCENT // 2),
+             0x200D: ("zwj", 0, 0), 0xFE0F: ("vs16", 0, 0)}
+    for code, (name, width, height) in emoji.items():
+        names.append(name)
+        glyphs[name] = box(width, height)
+        metrics[name] = (width, INSET if height else 0)
+        cmap[code] = name
+    # The polar bear: a box with a notch, unlike either of its parts.
+    pen = TTGlyphPen(None)
+    pen.moveTo((INSET, 0))
+    pen.lineTo((INSET, ASCENT))
+    pen.lineTo((UNITS_PER_EM - INSET, ASCENT))
+    pen.lineTo((UNITS_PER_EM - INSET, 0))
+    pen.lineTo((UNITS_PER_EM // 2, ASCENT // 2))
+    pen.closePath()
+    polar = pen.glyph()
+    program = ttProgram.Program()
+    program.fromAssembly(["SVTCA[0]"])
+    polar.program = program
+    names.append("polarbear")
+    glyphs["polarbear"] = polar
+    metrics["polarbear"] = (UNITS_PER_EM, INSET)
+
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder(names)
     builder.setupCharacterMap(cmap)
     builder.setupGlyf(glyphs)
     builder.setupHorizontalMetrics(metrics)
+    builder.addOpenTypeFeatures("feature ccmp { sub bear zwj snowflake by polarbear; } ccmp;")
     builder.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT, lineGap=0)
     builder.setupNameTable({
         "familyName": "Qv Test",

@@ -5,7 +5,10 @@
 // bounds stand only between clusters; the text test counts the strays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/gdi/fonts/GdiConjuncts.h"
 
 // Whether a character is one no text holds: unassigned, private use, a
 // noncharacter, a lone surrogate, or a control other than tab, line feed,
@@ -91,6 +94,19 @@ inline char32_t CodePointAt(const char16_t* units, int32_t count, int32_t at) {
 constexpr bool IsRegionalIndicatorUnits(char16_t high, char16_t low) {
   return high == 0xD83C && low >= 0xDDE6 && low <= 0xDDFF;
 }
+
+// Whether `letter`, after the units of a cluster, is drawn with them as one
+// shape: a virama ends them (past any joiners) and links a letter of its
+// own script to them, as in a conjunct or a subscript. Shaping takes the
+// two as one cluster, measured, broken and drawn whole, where a caret may
+// stand between them (a Khmer subscript) or not (a Devanagari conjunct).
+// Inline, as the walk over every unit asks it of most letters that are not
+// told at a glance; a letter of a script without viramas is told at once.
+inline bool IsLinkedLetter(const char16_t* cluster, int32_t count, char32_t letter) {
+  return count > 0 && GdiFonts::LinkedByVirama(cluster, size_t(count), letter);
+}
+// The same where the character before `letter` is `before`.
+inline bool IsLinkedLetter(char32_t before, char32_t letter) { return GdiFonts::LinksLetter(before, letter); }
 
 // Whether a caret may stand at `at` (0 to count) of the units.
 bool IsClusterBoundary(const char16_t* units, int32_t count, int32_t at);

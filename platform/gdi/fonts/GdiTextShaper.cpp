@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/gdi/fonts/GdiConjuncts.h"
 #include "platform/gdi/fonts/GdiFontInstance.h"
 #include "platform/gdi/fonts/GdiFontLibrary.h"
 
@@ -51,6 +52,21 @@ const hb_feature_t kFeatures[] = {
     {HB_TAG('f', 'i', 'n', '3'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
     {HB_TAG('i', 's', 'o', 'l'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
 };
+
+// The character that starts at a run's unit `i`: a pair's high half
+// stands for the pair.
+char32_t CharacterFrom(const char16_t* units, size_t count, size_t i) {
+  const bool high = i + 1 < count && units[i] >= 0xD800 && units[i] <= 0xDBFF;
+  return RunCharacterAt(units, count, high ? i + 1 : i);
+}
+
+// The script of the character at a run's unit `i`, as shaping takes text:
+// common to several scripts for a character of none of its own.
+hb_script_t ScriptAt(const char16_t* units, size_t count, size_t i) {
+  static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+  const hb_script_t script = hb_unicode_script(unicode, CharacterFrom(units, count, i));
+  return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? HB_SCRIPT_COMMON : script;
+}
 
 // Shapes one piece of units in a font; the caller holds the library's lock.
 std::vector<ShapedGlyph> ShapeAnew(hb_font_t* font, const char16_t* units, size_t count) {
@@ -141,6 +157,17 @@ class CharacterEdges {
 // marks) is drawn whole in the first font that has all its characters, so
 // that the marks are placed on their letter; where no font has them all,
 // its pieces keep the fonts that have each.
+// The characters of units [start, end) of a run that a font must have to
+// draw them: those that show something.
+std::u32string ShownCodes(const char16_t* units, size_t count, size_t start, size_t end) {
+  std::u32string codes;
+  for (size_t i = start; i < end; ++i) {
+    const char32_t code = RunCharacterAt(units, count, i);
+    if ((code != 0 || units[i] == 0) && !IsDefaultIgnorable(code)) codes.push_back(code);
+  }
+  return codes;
+}
+
 void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, SegmentedRun* run,
                 std::vector<std::shared_ptr<FontInstance>>* held) {
   for (size_t start = 0; start < count;) {
@@ -149,12 +176,7 @@ void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, Segment
     for (; end < count && run->starts[end] != kClusterStart; ++end)
       pieces = pieces || run->starts[end] == kOtherFontStart;
     if (pieces) {
-      std::u32string codes;
-      for (size_t i = start; i < end; ++i) {
-        const char32_t code = RunCharacterAt(units, count, i);
-        if ((code != 0 || units[i] == 0) && !IsDefaultIgnorable(code)) codes.push_back(code);
-      }
-      if (std::shared_ptr<FontInstance> whole = font.ClusterFallback(codes)) {
+      if (std::shared_ptr<FontInstance> whole = font.ClusterFallback(ShownCodes(units, count, start, end))) {
         int index = FontInstance::kThisFont;
         if (whole.get() != &font) {
           index = int(std::find(held->begin(), held->end(), whole) - held->begin());
@@ -172,9 +194,10 @@ void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, Segment
 
 // The font of each unit of a run and whether a cluster starts there: a
 // cluster takes the font that draws its first character, and a character
-// joins it when it joins the character before, no character edge lies
-// between them and that font has it (or it shows nothing), up to
-// kMostClusterUnits units; a cluster split by its font is then drawn whole.
+// joins it when that font has it (or it shows nothing), up to
+// kMostClusterUnits units, and either it joins the character before with
+// no character edge between them, or a virama links it to the cluster; a
+// cluster split by its font is then drawn whole.
 // `held` receives each other font once, in the order of their indices.
 void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedRun* run,
              std::vector<std::shared_ptr<FontInstance>>* held) {
@@ -194,8 +217,12 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
     const size_t first = code > 0xFFFF ? i - 1 : i;
-    const bool inside = clusterFont != nullptr && before != 0 && JoinsCluster(before, code) &&
-                        i + 1 - clusterStart <= kMostClusterUnits && !edges.Between(beforeEnd, first, before, code);
+    // A letter a virama links to the cluster is drawn with it as one shape
+    // (a conjunct, a subscript), even where a caret may stand before it.
+    const bool room = clusterFont != nullptr && i + 1 - clusterStart <= kMostClusterUnits;
+    const bool inside =
+        room && ((before != 0 && JoinsCluster(before, code) && !edges.Between(beforeEnd, first, before, code)) ||
+                 LinkedByVirama(units + clusterStart, first - clusterStart, code));
     const bool joins = inside && (IsDefaultIgnorable(code) || clusterFont->GlyphIndexUnderLock(code) != 0);
     if (!joins) {
       std::shared_ptr<FontInstance> by = font.DrawnBy(code);
@@ -271,11 +298,9 @@ bool JoinsCluster(char32_t before, char32_t code) {
       (code >= 0xE0100 && code <= 0xE01EF) || (code >= 0xE0020 && code <= 0xE007F) || code == 0x17B4 ||
       code == 0x17B5 || (code >= 0x180B && code <= 0x180D) || code == 0x180F || (code >= 0x1F3FB && code <= 0x1F3FF))
     return true;
-  // A pictograph after a joiner: the emoji of the plane's pictographs
-  // (not the regional indicators) and the symbols joined sequences end in.
-  if (before != 0x200D) return false;
-  return (code >= 0x1F000 && code <= 0x1FAFF && !(code >= 0x1F1E6 && code <= 0x1F1FF)) || code == 0x2640 ||
-         code == 0x2642 || code == 0x2695 || code == 0x2696 || code == 0x2708 || code == 0x2764;
+  // A pictograph after a joiner, as a joined emoji goes on (a polar bear
+  // ends in a snowflake, a pirate flag in a skull and crossbones).
+  return before == 0x200D && u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
 }
 
 bool IsDefaultIgnorable(char32_t c) {
@@ -311,22 +336,49 @@ bool RunNeedsShaping(const FontInstance& font, const char16_t* units, size_t cou
 }
 
 void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, int32_t* advances) {
-  std::vector<std::shared_ptr<FontInstance>> others;
-  SegmentedRun& run = SegmentedRunOf(font, units, count, &others);
+  std::vector<std::shared_ptr<FontInstance>> held;
+  SegmentedRun& run = SegmentedRunOf(font, units, count, &held);
   // The shaped width of each joining unit's cluster through it, measured
-  // once a run; a character that shows nothing adds nothing.
+  // once a run; a character that shows nothing adds nothing. Each is the
+  // width of the units so far as a run of their own would draw them: in
+  // their first character's font while it has them all, then in the font
+  // that draws them whole (or, where none does, in the unit's own), though
+  // a later character may draw the whole cluster in another; so that what
+  // a unit adds depends on the units before it alone. A piece of a
+  // cluster in another font goes on measuring with the cluster. Only a run
+  // with other fonts has such pieces.
   if (run.widths.empty()) {
     run.widths.assign(count, 0);
     size_t clusterStart = 0;
+    const bool others = !held.empty();
+    // The font of the cluster's first character, found at its first
+    // joining unit; and whether it lacks one of the units so far.
+    std::shared_ptr<FontInstance> starting;
+    bool found = false;
+    bool lacking = false;
     for (size_t i = 0; i < count; ++i) {
       const char32_t code = RunCharacterAt(units, count, i);
       if (code == 0 && units[i] != 0) continue;
       const size_t first = code > 0xFFFF ? i - 1 : i;
-      if (run.starts[first]) {
+      if (run.starts[first] == kClusterStart) {
         clusterStart = first;
+        found = false;
+        lacking = false;
       } else if (!IsDefaultIgnorable(code)) {
-        FontInstance& by = run.fonts[i] == FontInstance::kThisFont ? font : *others[size_t(run.fonts[i])];
-        run.widths[i] = int32_t(ShapedWidth(by, units + clusterStart, i + 1 - clusterStart));
+        FontInstance* by = run.fonts[i] == FontInstance::kThisFont ? &font : held[size_t(run.fonts[i])].get();
+        std::shared_ptr<FontInstance> whole;
+        if (others) {
+          if (!found) starting = font.DrawnBy(CharacterFrom(units, count, clusterStart));
+          found = true;
+          FontInstance& own = starting ? *starting : font;
+          lacking = lacking || own.GlyphIndexUnderLock(code) == 0;
+          if (!lacking) {
+            by = &own;
+          } else if ((whole = font.ClusterFallback(ShownCodes(units, count, clusterStart, i + 1)))) {
+            by = whole.get();
+          }
+        }
+        run.widths[i] = int32_t(ShapedWidth(*by, units + clusterStart, i + 1 - clusterStart));
       }
     }
   }
@@ -337,7 +389,7 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
     const size_t first = code > 0xFFFF ? i - 1 : i;
-    if (run.starts[first]) {
+    if (run.starts[first] == kClusterStart) {
       clusterWidth = advances[i];
     } else if (IsDefaultIgnorable(code)) {
       advances[i] = 0;
@@ -387,10 +439,23 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
     }
     const bool unshaped = start == asked ? askedAlone : alone(start);
     const int pieceFont = fonts[start];
+    hb_script_t script = unshaped ? HB_SCRIPT_COMMON : ScriptAt(units, count, start);
     size_t end = start + 1;
     for (; end < count && fonts[end] == pieceFont; ++end) {
       askedAlone = alone(end);
       if (askedAlone != unshaped) {
+        asked = end;
+        break;
+      }
+      // A piece is shaped as text of one script, as each of its clusters
+      // was measured: a cluster of another script begins a piece of its
+      // own (a Latin letter's mark after a Cyrillic letter is placed as
+      // Latin text places it).
+      if (unshaped || !starts[end]) continue;
+      const hb_script_t next = ScriptAt(units, count, end);
+      if (script == HB_SCRIPT_COMMON) {
+        script = next;
+      } else if (next != HB_SCRIPT_COMMON && next != script) {
         asked = end;
         break;
       }
@@ -415,17 +480,23 @@ void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int
       continue;
     }
     const std::vector<ShapedGlyph>& shaped = ShapedPiece(drawing, shaping, units + start, end - start);
-    // Each cluster starts where the advances before its first unit end;
-    // its glyphs keep their places within it.
+    // Each cluster of the run starts where the advances before its first
+    // unit end; its glyphs keep their places within it, as its width was
+    // measured, where shaping parts it further.
     int64_t pen = 0;
     int64_t clusterPen = 0;
     uint32_t cluster = UINT32_MAX;
+    size_t unit = count;
     for (const ShapedGlyph& g : shaped) {
       if (g.cluster != cluster) {
         cluster = g.cluster;
-        clusterPen = pen;
+        size_t first = std::min(start + cluster, end - 1);
+        while (first > start && !starts[first]) --first;
+        if (first != unit) {
+          unit = first;
+          clusterPen = pen;
+        }
       }
-      const size_t unit = std::min(start + cluster, end - 1);
       const double x = double(offsets[unit]) + double(pen - clusterPen + g.dx) / 64.0;
       glyphs->push_back(PlacedGlyph{g.index, pieceFont, uint32_t(unit), x, -double(g.dy) / 64.0});
       pen += g.advance;

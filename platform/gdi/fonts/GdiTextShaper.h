@@ -125,11 +125,13 @@ struct ShapeCache {
 // The glyphs of a run in `font`, each cluster in the font that draws its
 // first character (a character of it that font lacks in its own), or,
 // where that font lacks one of its marks, whole in the first font that has
-// all its characters; clusters never cross an edge between the characters
-// a reader sees (ICU's). The glyphs are placed
-// from the run's `advances` (one per unit): a cluster starts at the sum of
-// the advances before its first unit, and its glyphs stand within it as
-// the font's shaping places them. `others` receives each other font once.
+// all its characters; a cluster crosses no edge between the characters a
+// reader sees (ICU's) but before a letter a virama links to it, which is
+// one shape with it (a conjunct). Each piece of one font and script is
+// shaped whole. The glyphs are placed from the run's `advances` (one per
+// unit): a cluster starts at the sum of the advances before its first
+// unit, and its glyphs stand within it as the font's shaping places them.
+// `others` receives each other font once.
 void ShapeRun(FontInstance& font, const char16_t* units, size_t count, const int32_t* advances,
               std::vector<PlacedGlyph>* glyphs, std::vector<std::shared_ptr<FontInstance>>* others);
 

@@ -1,0 +1,85 @@
+// HarfBuzz's own shaping of a text, shared by the test programs: what the
+// drawing and measuring of shaped text is held to. The text is shaped in a
+// font file at a size with HarfBuzz's default features, its glyphs
+// advancing as FreeType gives that face hinted for one-bit drawing, and
+// drawn by FreeType at the places HarfBuzz gives them.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HarfBuzzLine {
+  // Where each cluster starts: its first unit and its x from the text's
+  // start, in whole pixels (each cluster as wide as its glyphs' advances,
+  // rounded).
+  std::vector<std::pair<size_t, int32_t>> clusters;
+  int32_t width = 0;
+  // The glyphs in `ink` (0xRRGGBB) on white, 0xFFFFFF, row by row.
+  std::vector<uint32_t> pixels;
+};
+
+// `file` at `ppem` pixels to the em; the pen at (x, baseline) of a picture
+// of `width` by `height`.
+inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const std::u16string& text, int width,
+                                     int height, int x, int baseline, uint32_t ink) {
+  HarfBuzzLine line;
+  line.pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return line;
+  if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0) {
+    FT_Done_FreeType(library);
+    return line;
+  }
+  hb_font_t* font = hb_ft_font_create_referenced(face);
+  hb_ft_font_set_load_flags(font, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP);
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), 0, int(text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(font, buffer, nullptr, 0);
+  unsigned int count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  // A screen draws whole pixels: each cluster is its glyphs' advances
+  // wide, rounded, and each glyph stands at the nearest pixel to its place
+  // within its cluster.
+  hb_position_t pen = 0;
+  hb_position_t clusterPen = 0;
+  int32_t clusterX = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (i == 0 || infos[i].cluster != infos[i - 1].cluster) {
+      clusterX += (pen - clusterPen + 32) >> 6;
+      clusterPen = pen;
+      line.clusters.emplace_back(infos[i].cluster, clusterX);
+    }
+    if (FT_Load_Glyph(face, infos[i].codepoint, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0 &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+      const FT_Bitmap& bits = face->glyph->bitmap;
+      const double along = clusterX + double(pen - clusterPen + positions[i].x_offset) / 64.0;
+      const int left = x + int(std::floor(along + 0.5)) + face->glyph->bitmap_left;
+      const int top = int(std::floor(baseline - positions[i].y_offset / 64.0 + 0.5)) - face->glyph->bitmap_top;
+      for (int row = 0; row < int(bits.rows); ++row) {
+        for (int column = 0; column < int(bits.width); ++column) {
+          if (!(bits.buffer[row * bits.pitch + column / 8] & (0x80 >> (column % 8)))) continue;
+          if (left + column >= 0 && left + column < width && top + row >= 0 && top + row < height)
+            line.pixels[size_t(top + row) * size_t(width) + size_t(left + column)] = ink;
+        }
+      }
+    }
+    pen += positions[i].x_advance;
+  }
+  line.width = clusterX + ((pen - clusterPen + 32) >> 6);
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  FT_Done_FreeType(library);
+  return line;
+}
