@@ -113,10 +113,15 @@ inline std::string Export(xMorvaDocument& document, bool selection = false) {
   return out;
 }
 
+// Types the text: "\n" a paragraph end, "\f" a page break, "\v" a column
+// break.
 inline void Type(xMorvaEngine& engine, const std::u16string& text) {
   for (char16_t c : text) {
     if (c == u'\n')
       engine.InsertParagraphEnd(), engine.SetSelection(engine.GetSelEnd(), engine.GetSelEnd());
+    else if (c == u'\f' || c == u'\v')
+      engine.InsertBreak(c == u'\f' ? xMorvaElementCode::PageBreak : xMorvaElementCode::ColBreak),
+          engine.SetSelection(engine.GetSelEnd(), engine.GetSelEnd());
     else if (c == u'\t')
       engine.InsertTab();
     else

@@ -253,16 +253,16 @@ TEST_F(ImportRTF, PasteIsOneUndoStepAndSkipsHeaders) {
 TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
   // Each paragraph's alignment as the engine gives it, then "i" indented,
   // "b" with a left border, "s" spaced, "t" with tab stops.
-  auto looks = [](xMorvaEngine& body, const std::string& text) {
+  auto looks = [](xMorvaEngine& body, const std::string& text, const char* ends) {
     std::string out;
-    for (size_t at = 0;; at = text.find('\n', at) + 1, out += ' ') {
+    for (size_t at = 0;; at = text.find_first_of(ends, at) + 1, out += ' ') {
       body.SetSelection(int32_t(at), int32_t(at));
       out += char('0' + body.GetPropertyValue(kPropAlignment));
       if (body.GetPropertyValue(kPropLeftIndent) != 0) out += 'i';
       if (body.GetPropertyValue(kPropLeftBorder) != 0) out += 'b';
       if (body.GetPropertyValue(kPropInterline) != 10) out += 's';
       if (body.GetTabCount() != 0) out += 't';
-      if (text.find('\n', at) == std::string::npos) return out;
+      if (text.find_first_of(ends, at) == std::string::npos) return out;
     }
   };
   // The module's own copy of a centred, double-spaced, indented paragraph
@@ -295,6 +295,9 @@ TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
     std::string rtf;
     const char* pasted;
     const char* looks;
+    // The units after which `looks` reads a paragraph: a row whose text
+    // holds breaks reads those the breaks end too.
+    const char* ends = "\n";
   };
   const Case cases[] = {
       {u"", "0", 0, 0, three, "Centred\nRight\nJustified\n", "1i 2 3 0"},
@@ -318,6 +321,29 @@ TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
       {u"abcd", "0", 2, 2, "{\\rtf1\\ansi X\\par \\pard\\tx720 Y\\column Z}", "abX\nY\fZcd", "0 0"},
       {u"abcd\nxy", "02", 2, 2, "{\\rtf1\\ansi \\pard\\qr X\\page Y\\par \\pard\\qc Z\\page W}",
        "abX\fY\nZ\fWcd\nxy", "2 0 2"},
+      // A break in the text pasted into ends a paragraph as a paragraph
+      // end does: the insertion paragraph starts after it, and the text
+      // before it keeps its settings.
+      {u"a|b\fcdxy", "10", 6, 8,
+       "{\\rtf1\\ansi \\pard\\qr\\sl240\\slmult1\\li2820\\fi-360\\ri60\\tqc\\tldot\\tx7620"
+       "{\\sub A\\par}\\pard\\qr\\sl240\\slmult1\\li2820\\fi-60\\ri60\\tqc\\tldot\\tx7620"
+       "{\\sub B}\\par C{\\super c}}",
+       "a|b\fcdA\nB\nCc", "1 2it 2it 0", "\n\f"},
+      {u"a\nb\fc\vde\nf", "03120", 7, 7,
+       "{\\rtf1\\ansi \\pard\\ql\\sl240\\slmult1\\ri660\\tqc\\tx3540 A\\par B\\par"
+       "\\pard\\ql\\sl240\\slmult1\\fi-420\\ri660\\tqc\\tx3540 C\\par D}",
+       "a\nb\fc\fdA\nB\nC\nDe\nf", "0 3 1 0t 0t 0t 2 0", "\n\f"},
+      {u"a\nb\fcX\fYd\ne", "12301", 5, 8,
+       "{\\rtf1\\ansi \\pard\\qr\\sl240\\slmult1\\fi-360\\ri240\\tqc\\tldot\\tx7620"
+       "{\\sub A\\par B\\par}\\pard\\qr\\sl240\\slmult1\\fi-360\\ri240\\tlul\\tx4200"
+       "\\tqc\\tldot\\tx7620{\\super C}\\par\\pard\\qr\\sl240\\slmult1\\li2820\\fi540\\ri60"
+       "\\tlul\\tx4200\\tqc\\tldot\\tx7620 D}",
+       "a\nb\fcA\nB\nC\nDd\ne", "1 2 2t 2t 2t 3 1", "\n\f"},
+      {u"ab\fcd", "12", 3, 3, three, "ab\fCentred\nRight\nJustified\ncd", "1 1i 2 3 2", "\n\f"},
+      {u"ab\fcd", "12", 2, 2, three, "abCentred\nRight\nJustified\n\fcd", "1i 2 3 1 2", "\n\f"},
+      {u"ab\fcd", "12", 4, 4, "{\\rtf1\\ansi \\pard\\qr\\li720 X}", "ab\fcXd", "1 2", "\n\f"},
+      {u"ab\ncd\vef", "120", 4, 4, three, "ab\ncCentred\nRight\nJustified\nd\fef", "1 1i 2 3 2 0",
+       "\n\f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pasted);
@@ -327,7 +353,7 @@ TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
     Type(body, c.text);
     for (size_t i = 0, at = 0; c.alignments[i] != 0; ++i) {
       const char k = c.alignments[i];
-      if (k >= '0' && k <= '9' && i > 0) at = c.text.find(u'\n', at) + 1;
+      if (k >= '0' && k <= '9' && i > 0) at = c.text.find_first_of(u"\n\f\v", at) + 1;
       body.SetSelection(int32_t(at), int32_t(at));
       const uint16_t id = k == 'i' ? kPropLeftIndent : k == 'b' ? kPropLeftBorder : kPropAlignment;
       ASSERT_EQ(0, body.SetPropertyValue(id, k == 'i' ? 48 : k == 'b' ? 1 : k - '0'));
@@ -337,7 +363,7 @@ TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
     ASSERT_EQ(0, Import(*document, c.rtf, true)) << c.rtf;
     const std::vector<uint8_t> pasted = documentfile::StreamOf(*document, kPartBody);
     EXPECT_EQ(c.pasted, TextOf(*document, kPartBody));
-    EXPECT_EQ(c.looks, looks(body, c.pasted));
+    EXPECT_EQ(c.looks, looks(body, c.pasted, c.ends));
     document->Undo();
     EXPECT_EQ(before, documentfile::StreamOf(*document, kPartBody));
     document->Redo();
