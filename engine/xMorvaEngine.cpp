@@ -9,6 +9,7 @@
 #include "engine/xMorvaElementStream.h"
 #include "engine/xMorvaEngine_p.h"
 #include "engine/xMorvaLines.h"
+#include "engine/xMorvaOwedLayout.h"
 #include "framework/core/intl/Clusters.h"
 #include "framework/core/memory/VMemoryMgr.h"
 
@@ -115,12 +116,22 @@ void xMorvaEngine::Clear() {
   fFieldDisplayMode = 0;
   ResetPictureCaches();
   Reset();
+  ForgetComposition();
+}
+
+void xMorvaEngine::ForgetComposition() {
   if (fLines != nullptr) fLines->NoteCleared();
+  // A text replaced whole is composed anew: its layout owes nothing of
+  // what it composed, or left, of the text before.
+  fOwed = nullptr;
 }
 
 // ---- Stream primitives
 
+int32_t xMorvaEngine::sUnsettledReads = 0;
+
 uint8_t* xMorvaEngine::LockStream() {
+  if (fOwed != nullptr && sUnsettledReads == 0) fOwed->Settle();
   return fStream != 0 ? static_cast<uint8_t*>(gMemoryMgr->LockHandle(fStream)) : nullptr;
 }
 
@@ -1233,4 +1244,8 @@ int32_t xMorvaEngine::WordEndFrom(const uint8_t* stream, uint32_t at, int32_t po
   return position;
 }
 
-int32_t xMorvaEngine::GetWidestLine() const { return fLines != nullptr ? fLines->GetWidestLine() : 0; }
+int32_t xMorvaEngine::GetWidestLine() const {
+  if (fLines == nullptr) return 0;
+  if (fOwed != nullptr) fOwed->Settle();
+  return fLines->GetWidestLine();
+}
