@@ -3,6 +3,7 @@
 #include "engine/xMorvaEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "document/xMorvaUndo.h"
@@ -69,12 +70,17 @@ void SetWordCharacters(const uint8_t* table) {
     std::memset(sWordCharacters, 0, sizeof sWordCharacters);
     return;
   }
-  std::memcpy(sWordCharacters, table, sizeof sWordCharacters);
   // The table holds the BMP's letters, digits and marks: the ideographs
-  // beyond it and the joiners are words too.
-  for (uint32_t unit = 0x2000; unit <= 0xDFFF; ++unit) {
-    if (IsWordUnitBesideTheTable(char16_t(unit))) sWordCharacters[unit >> 3] |= uint8_t(1 << (unit & 7));
-  }
+  // beyond it and the joiners are words too. Their bits are made once, as
+  // the module is built.
+  static constexpr auto kBeside = [] {
+    std::array<uint8_t, sizeof sWordCharacters> bits{};
+    for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+      if (IsWordUnitBesideTheTable(char16_t(unit))) bits[unit >> 3] |= uint8_t(1 << (unit & 7));
+    }
+    return bits;
+  }();
+  for (size_t at = 0; at < sizeof sWordCharacters; ++at) sWordCharacters[at] = uint8_t(table[at] | kBeside[at]);
 }
 
 // ---- Construction
