@@ -28,7 +28,10 @@
 // the instructions of that one-page conversion, counted by valgrind
 // (`floor_Minstr`), and of the same conversion in an area of a form window
 // the host shows, which draws the page on the screen (`form_floor_Minstr`). The peers' own floors are no yardstick: one of them
-// starts at some 200 MB whatever it converts.
+// starts at some 200 MB whatever it converts. With QV_COUNT_INSTRUCTIONS=all
+// the row's own conversion is counted too, ours (`Minstr`), the baseline's
+// and AbiWord's (`abi_Minstr`), with AbiWord's over ours
+// (`abi_instr_ratio`) and ours over the baseline's (`base_instr_share`).
 //
 // One reference document is one peer's best or worst case, so the second
 // benchmark, ConvertPeerWritten, converts documents of four kinds (a plain
@@ -194,6 +197,12 @@ double MillionInstructions(const Converter& converter) {
   return MillionInstructions(converter, Scratch() / "instructions.log");
 }
 
+// Whether the rows' own conversions are counted too.
+bool CountWholeConversions() {
+  const char* count = std::getenv("QV_COUNT_INSTRUCTIONS");
+  return count != nullptr && std::strcmp(count, "all") == 0;
+}
+
 // LibreOffice's first start with a new profile makes the profile: done
 // once, untimed, on a small file.
 void WarmLibreOffice() {
@@ -215,6 +224,7 @@ struct Measured {
   Run floor, baseFloor;
   double floorInstructions = 0, baseFloorInstructions = 0;
   double formInstructions = 0, baseFormInstructions = 0;
+  double instructions = 0, baseInstructions = 0, abiInstructions = 0;
 };
 
 // Converts `input` (of `pages` pages) as the conversion `c` with ours, the
@@ -261,6 +271,11 @@ bool MeasureConversion(const ConversionInfo& c, const fs::path& input, const fs:
   }
   m.floorInstructions = MillionInstructions(oursSmall);
   m.baseFloorInstructions = MillionInstructions(baseSmall);
+  if (CountWholeConversions()) {
+    m.instructions = MillionInstructions(ours);
+    m.baseInstructions = MillionInstructions(base);
+    m.abiInstructions = MillionInstructions(abiword);
+  }
   if (!small.empty() && m.floorInstructions > 0) {
     // The same one-page conversion in an area of a form window, which
     // draws the document on the screen as the host shows it.
@@ -303,6 +318,17 @@ void Report(benchmark::State& state, const Measured& m, const fs::path& input, i
   put("base", m.base, m.baseFloor, m.baseFloorInstructions, m.baseFormInstructions);
   put("lo", m.office, Run(), 0, 0);
   put("abi", m.abiword, Run(), 0, 0);
+  if (m.instructions > 0) {
+    state.counters["Minstr"] = m.instructions;
+    if (m.baseInstructions > 0) {
+      state.counters["base_Minstr"] = m.baseInstructions;
+      state.counters["base_instr_share"] = m.instructions / m.baseInstructions;
+    }
+    if (m.abiInstructions > 0) {
+      state.counters["abi_Minstr"] = m.abiInstructions;
+      state.counters["abi_instr_ratio"] = m.abiInstructions / m.instructions;
+    }
+  }
 }
 
 void Convert(benchmark::State& state) {

@@ -455,7 +455,7 @@ void xMorvaDocument::AttachReferencePrinter() {
   if (fPrinterMetricsApplied) UsePrinterForMeasuring(true);
 }
 
-void xMorvaDocument::UpdateReferencePrinter() {
+void xMorvaDocument::UpdateReferencePrinter(bool onDemand) {
   const uint8_t wanted = fParams.GetPrinterMetrics() ? 1 : 0;
   if (wanted != fPrinterMetricsApplied) {
     fPrinterMetricsApplied = wanted;
@@ -464,7 +464,12 @@ void xMorvaDocument::UpdateReferencePrinter() {
   // Every part measures again, the headers and footers first, and the
   // body is paginated from its first page; a reader that fills the whole
   // document leaves that to the open that runs it, which composes once.
-  if (fLayout && fLayoutDeferred == 0) fLayout->ComposeAll();
+  if (fLayout && fLayoutDeferred == 0) {
+    if (onDemand)
+      fLayout->ComposeOnDemand();
+    else
+      fLayout->ComposeAll();
+  }
 }
 
 void xMorvaDocument::GetMinimumMargins(int32_t& left, int32_t& top, int32_t& right,

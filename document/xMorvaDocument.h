@@ -202,7 +202,9 @@ class xMorvaDocument : public VObject,
   void Reset(bool keepFile);
   void GetContentSize(int32_t& width, int32_t& height) const;
   void UpdateFrameContentSize();
-  void UpdateReferencePrinter();
+  // Follows the reference printer setting, then composes every part again
+  // (with `onDemand`, the body as far as it is asked for: an open's).
+  void UpdateReferencePrinter(bool onDemand = false);
   void AttachReferencePrinter();
   void SetPrinterMetrics(uint8_t value);
   void FitPageToPaper(bool fitMargins, bool fitPage);

@@ -75,7 +75,10 @@ void xMorvaDocument::ShowRulers(bool show, bool relayout) {
   fArea->ShowRulerElements(show, show && pageView, pageView);
   if (relayout) fArea->Relayout();
   if (!pageView) {
-    UpdateFrameContentSize();
+    // An offscreen area leaves its frames' size to the end of the host's
+    // command, as every change of its text does (EndChange, Refresh): the
+    // size needs the body composed to its end.
+    if (!(fInHostCommand && fOffscreen)) UpdateFrameContentSize();
     fArea->UpdateCaret(false);
   }
 }

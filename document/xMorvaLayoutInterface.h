@@ -69,6 +69,13 @@ class xMorvaLayoutInterface {
   // 0, or 1041 when a line or page record could not be stored (the table
   // is then rebuilt whole at the next update).
   virtual int32_t ComposeAll() = 0;
+  // As ComposeAll, but the body only as far as its first lines: the rest
+  // is composed, in text order, as far as something asks for it (a
+  // drawing, a position, a page, a print) and whole for what needs it all
+  // (a page count, the widest line, a reader of its text), so that a
+  // document opened and saved in another format at once is composed no
+  // further than its caret. The same answers.
+  virtual int32_t ComposeOnDemand() = 0;
   // One part composed whole; the body is then paginated from page 0.
   virtual int32_t ComposePart(int16_t part) = 0;
   // Brings every part up to date with the edits of its text since the last

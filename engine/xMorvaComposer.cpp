@@ -70,9 +70,21 @@ xMorvaComposer::xMorvaComposer(xMorvaLines& lines, xMorvaFont& font, xMorvaPrope
       fDecimal(gSystemServices != nullptr ? gSystemServices->GetDecimalSeparator()
                                           : char16_t('.')) {}
 
-int32_t xMorvaComposer::Run(int32_t line, uint32_t start, uint32_t end) {
+int32_t xMorvaComposer::Run(int32_t line, uint32_t start, uint32_t end, int32_t stopAfter) {
   if (!Begin(line, start, end)) return line;
   bool met = false;
+  if (stopAfter > 0 && fResume == nullptr) {
+    while (fAt < fEnd) {
+      TakeItem();
+      if (fLastWasParagraphEnd && fLine - fFirstLine >= stopAfter && fAt < fEnd && fRec.resumable &&
+          fElementEnd == 0 && !fMetPageNumber) {
+        fLines.fPartial = true;
+        fLines.fComposedEnd = fAt;
+        End();
+        return fLine;
+      }
+    }
+  }
   while (fAt < fEnd && !met) met = TakeItem();
   if (!met) {
     DropOldRecordsToEnd();
@@ -337,6 +349,7 @@ void xMorvaComposer::EnterElement(const StreamItem& item) {
     // in the room that text leaves.
     ++fPageNumbers;
     fLines.fPageNumbersComposed = true;
+    fMetPageNumber = true;
     if (fLines.fDocument != nullptr) fLines.fDocument->PreparePageNumber(fS + fAt, fS + fSize);
     NoteWritten(fS + fAt);
   }

@@ -32,7 +32,13 @@ class xMorvaComposer {
 
   // Composes from `start` to `end`, inserting records from `line` on; the
   // index after the last record stored. A composer runs once.
-  int32_t Run(int32_t line, uint32_t start, uint32_t end);
+  // With `stopAfter` above 0 (and no change to resume after) it stops at
+  // the first place after that many lines where a composition can begin
+  // again (a paragraph's start, nothing pending there), unless it met a
+  // page number, whose line waits for the page count: the table is then
+  // left short of the rest (xMorvaLines::IsComplete), the running state
+  // and tab list as they stand there.
+  int32_t Run(int32_t line, uint32_t start, uint32_t end, int32_t stopAfter = 0);
 
  private:
   // Greatest ascent, descent and font height of a stretch of a line.
@@ -232,6 +238,7 @@ class xMorvaComposer {
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;
+  bool fMetPageNumber = false;
   Metrics fLineM;
   Metrics fStretchM;
   Metrics fBeforeM;

@@ -26,6 +26,13 @@ namespace {
 constexpr int32_t kBodyRecords = 20;
 constexpr int32_t kPartRecords = 4;
 
+// The lines a body composed on demand gets at first, and at least each
+// time more is asked for (a page holds some 45 lines of text): its first
+// page whole, and a few pages more at a time.
+constexpr int32_t kFirstLines = 64;
+
+using Unsettled = xMorvaEngine::UnsettledReads;
+
 // Space above the first page and between pages, page view and continuous
 // view.
 constexpr int32_t kPageGap = 4;
@@ -195,13 +202,21 @@ xMorvaDocumentLayout::xMorvaDocumentLayout(xMorvaDocumentInterface& document,
 
 xMorvaDocumentLayout::~xMorvaDocumentLayout() {
   for (int part = 0; part < kPartCount; ++part) {
-    if (fEngines[part] != nullptr && fEngines[part]->GetLines() == fLines[part].get())
-      fEngines[part]->SetLines(nullptr);
+    if (fEngines[part] == nullptr) continue;
+    if (fEngines[part]->GetLines() == fLines[part].get()) fEngines[part]->SetLines(nullptr);
+    if (fEngines[part]->GetOwedLayout() == this) fEngines[part]->SetOwedLayout(nullptr);
   }
 }
 
-xMorvaLines* xMorvaDocumentLayout::GetLines(int16_t part) const {
-  return IsPart(part) ? fLinePointers[part] : nullptr;
+xMorvaLines* xMorvaDocumentLayout::GetLines(int16_t part) {
+  if (!IsPart(part)) return nullptr;
+  if (part == kBody) CompleteBody();
+  return fLinePointers[part];
+}
+
+xMorvaPages& xMorvaDocumentLayout::GetPages() {
+  CompleteBody();
+  return *fPages;
 }
 
 xMorvaEngine* xMorvaDocumentLayout::GetEngine(int16_t part) const {
@@ -245,13 +260,22 @@ int32_t xMorvaDocumentLayout::Paginate(int32_t fromPage) {
   return fPages->ComputePageBreaks(fromPage);
 }
 
+int32_t xMorvaDocumentLayout::ComposeOnDemand() {
+  fOnDemand = true;
+  const int32_t status = ComposeAll();
+  fOnDemand = false;
+  return status;
+}
+
 int32_t xMorvaDocumentLayout::ComposeAll() {
+  const Unsettled unsettled;
   ApplyViewOptions();
   int32_t status = 0;
   // The headers and footers first, then the body.
   for (int part = kPartCount - 1; part >= 0; --part) {
     fWidths[part] = fDocument.GetTextWidth(int16_t(part));
-    const int32_t result = fLines[part]->ComposeAll(*fFont, part == kBody);
+    const int32_t first = part == kBody && fOnDemand ? kFirstLines : 0;
+    const int32_t result = fLines[part]->ComposeAll(*fFont, part == kBody, first);
     if (status == 0) status = result;
   }
   const int32_t pages = Paginate(0);
@@ -261,6 +285,7 @@ int32_t xMorvaDocumentLayout::ComposeAll() {
 
 int32_t xMorvaDocumentLayout::ComposePart(int16_t part) {
   if (!IsPart(part)) return 0;
+  const Unsettled unsettled;
   ApplyViewOptions();
   fWidths[part] = fDocument.GetTextWidth(part);
   const int32_t status = fLines[part]->ComposeAll(*fFont, part == kBody);
@@ -271,6 +296,7 @@ int32_t xMorvaDocumentLayout::ComposePart(int16_t part) {
 }
 
 int32_t xMorvaDocumentLayout::Update() {
+  const Unsettled unsettled;
   ApplyViewOptions();
   int32_t status = 0;
   int32_t bodyFirst = -1;
@@ -316,12 +342,14 @@ int32_t xMorvaDocumentLayout::Update() {
 
 int32_t xMorvaDocumentLayout::GetPageCount() {
   Update();
+  CompleteBody();
   return fPages->GetPageCount();
 }
 
 int32_t xMorvaDocumentLayout::GetPageFirstPosition(int32_t page) {
   Update();
   if (page <= 0) return 0;
+  EnsurePage(page);
   int32_t lines = 0;
   int32_t positions = 0;
   uint32_t bytes = 0;
@@ -357,6 +385,7 @@ int32_t xMorvaDocumentLayout::PreparePageStart(int32_t page) {
 }
 
 int32_t xMorvaDocumentLayout::Repaginate() {
+  const Unsettled unsettled;
   const int32_t status = Update();
   const int32_t pages = Paginate(0);
   RefreshPageNumbers();
@@ -371,17 +400,32 @@ int32_t xMorvaDocumentLayout::PageOfPart(int16_t part) {
 
 void xMorvaDocumentLayout::RefreshPageNumbers() {
   if (fRefreshingPageNumbers) return;
+  const Unsettled unsettled;
   fRefreshingPageNumbers = true;
   RefreshBodyPageNumbers();
   // A header or footer holds a few lines: they are walked whole, their
-  // numbers laid out for the page the part is first met on.
+  // numbers laid out for the page the part is first met on. One that
+  // shows the page count waits while the body stops short.
+  const bool bodyWhole = fLines[kBody]->IsComplete();
   for (int16_t part = 1; part < kPartCount; ++part) {
     xMorvaLines& lines = *fLines[part];
     const bool composed = lines.TakePageNumbersComposed();
     if (!composed && !fHasPageNumbers[part]) continue;
     fHasPageNumbers[part] = false;
-    const int32_t page = PageOfPart(part);
+    fCountDeferred[part] = false;
     uint32_t lineStart = 0;
+    for (int32_t index = 0; index < lines.GetLineCount() && !bodyWhole && !fCountDeferred[part]; ++index) {
+      const xMorvaLineRecord& line = lines.GetLine(index);
+      fCountDeferred[part] = (line.flags & kLineHasPageNumbers) != 0 &&
+                             LineShowsPageCount(*fEngines[part], lineStart, line.bytes);
+      lineStart += line.bytes;
+    }
+    if (fCountDeferred[part]) {
+      fHasPageNumbers[part] = true;
+      continue;
+    }
+    const int32_t page = PageOfPart(part);
+    lineStart = 0;
     for (int32_t index = 0; index < lines.GetLineCount(); ++index) {
       const xMorvaLineRecord& line = lines.GetLine(index);
       if ((line.flags & kLineHasPageNumbers) != 0) {
@@ -393,6 +437,100 @@ void xMorvaDocumentLayout::RefreshPageNumbers() {
     }
   }
   fRefreshingPageNumbers = false;
+  NoteOwed();
+}
+
+// ---- The body composed as it is asked for.
+
+void xMorvaDocumentLayout::NoteOwed() {
+  for (int part = 0; part < kPartCount; ++part) {
+    const bool owed = part == kBody ? !fLines[kBody]->IsComplete() : fCountDeferred[part];
+    fEngines[part]->SetOwedLayout(owed ? this : nullptr);
+  }
+}
+
+bool xMorvaDocumentLayout::AnyPartDeferred() const {
+  for (int part = 1; part < kPartCount; ++part) {
+    if (fCountDeferred[part]) return true;
+  }
+  return false;
+}
+
+bool xMorvaDocumentLayout::ComposeMoreOfBody() {
+  xMorvaLines& body = *fLines[kBody];
+  if (body.IsComplete()) return false;
+  const Unsettled unsettled;
+  // Edits since are taken first: a body that stops short is then
+  // composed whole.
+  xMorvaDocumentLayout::Update();
+  if (body.IsComplete()) return true;
+  body.ComposeOn(*fFont, std::max(kFirstLines, body.GetLineCount()));
+  // The pages before the last one are whole: the last one fills on.
+  Paginate(std::max(fPages->GetPageCount() - 1, 0));
+  RefreshPageNumbers();
+  return true;
+}
+
+void xMorvaDocumentLayout::CompleteBody() {
+  xMorvaLines& body = *fLines[kBody];
+  if (body.IsComplete()) return;
+  const Unsettled unsettled;
+  xMorvaDocumentLayout::Update();
+  if (body.IsComplete()) return;
+  body.ComposeOn(*fFont, 0, true);
+  Paginate(std::max(fPages->GetPageCount() - 1, 0));
+  RefreshPageNumbers();
+}
+
+void xMorvaDocumentLayout::Settle() {
+  const Unsettled unsettled;
+  Update();
+  CompleteBody();
+}
+
+void xMorvaDocumentLayout::SettleParts() {
+  if (AnyPartDeferred()) CompleteBody();
+}
+
+void xMorvaDocumentLayout::EnsurePage(int32_t page) {
+  while (!fLines[kBody]->IsComplete() && page >= fPages->GetPageCount() - 1 && ComposeMoreOfBody()) {
+  }
+}
+
+void xMorvaDocumentLayout::EnsureOffset(uint32_t offset) {
+  while (!fLines[kBody]->IsComplete()) {
+    // The bytes of the pages before the last: an offset among them lies
+    // on a page that is whole (one at a page's end, on the next page).
+    int32_t lines = 0;
+    int32_t positions = 0;
+    uint32_t bytes = 0;
+    fPages->GetPageStart(std::max(fPages->GetPageCount() - 1, 0), 0, lines, positions, bytes);
+    if (offset < bytes || !ComposeMoreOfBody()) return;
+  }
+}
+
+void xMorvaDocumentLayout::EnsureLinesHeight(int64_t height) {
+  const xMorvaLines& body = *fLines[kBody];
+  while (!body.IsComplete() && body.GetTotalHeight() < height && ComposeMoreOfBody()) {
+  }
+}
+
+void xMorvaDocumentLayout::EnsureLineAfter(int32_t line) {
+  const xMorvaLines& body = *fLines[kBody];
+  while (!body.IsComplete() && line + 1 >= body.GetLineCount() && ComposeMoreOfBody()) {
+  }
+}
+
+void xMorvaDocumentLayout::EnsureDrawnTo(int64_t bottom) {
+  const xMorvaDocParams& params = fDocument.GetParams();
+  while (!fLines[kBody]->IsComplete()) {
+    // The last page is still filling: it must begin below what is drawn.
+    const int32_t last = std::max(fPages->GetPageCount() - 1, 0);
+    const int64_t top = params.GetViewMode() == 0
+                            ? kPageGap + int64_t(last) * (params.GetPageHeight() + kPageGap)
+                            : kPageGap + fPages->GetHeightBefore(last) + int64_t(last) * kContinuousGap;
+    if (top >= bottom || !ComposeMoreOfBody()) return;
+  }
 }
 
 void xMorvaDocumentLayout::FindNumberedLines() {
@@ -470,22 +608,26 @@ void xMorvaDocumentLayout::RefreshBodyPageNumbers() {
 
 int32_t xMorvaDocumentLayout::GetBodyLinesHeight() {
   Update();
+  CompleteBody();
   return fLines[kBody]->GetTotalHeight();
 }
 
 int32_t xMorvaDocumentLayout::GetWidestBodyLine() {
   Update();
+  CompleteBody();
   return fLines[kBody]->GetWidestLine();
 }
 
 int32_t xMorvaDocumentLayout::GetLineCount(int16_t part) {
   if (!IsPart(part)) return 0;
   Update();
+  if (part == kBody) CompleteBody();
   return fLines[part]->GetLineCount();
 }
 
 int32_t xMorvaDocumentLayout::GetPartLinesHeight(int16_t part) {
   if (!IsPart(part) || part == kBody) return 0;
+  const Unsettled unsettled;
   // A header or footer is a few lines: composed whole, at its width now.
   // Composing sets each page number to the widest text of its style.
   const ShownPageNumbers shown(fEngines, part, part);
@@ -515,6 +657,10 @@ int32_t xMorvaDocumentLayout::LocateOffset(int16_t part, uint32_t offset, int32_
   where = xMorvaLineLocation();
   if (!IsPart(part)) return 0;
   Update();
+  if (part == kBody)
+    EnsureOffset(offset);
+  else
+    SettleParts();
   const xMorvaDocParams& params = fDocument.GetParams();
   const xMorvaLines& lines = *fLines[part];
   const bool pageView = params.GetViewMode() == 0;
@@ -576,6 +722,8 @@ int32_t xMorvaDocumentLayout::MeasureToOffset(int16_t part, const xMorvaLineLoca
                                               uint32_t offset, bool& italic) {
   italic = false;
   if (!IsPart(part)) return where.left;
+  const Unsettled unsettled;
+  if (part != kBody) SettleParts();
   // A header's or footer's numbers are measured for the caret's page.
   std::optional<ShownPageNumbers> shown;
   if (part != kBody) shown.emplace(fEngines, part, part);
@@ -590,6 +738,9 @@ bool xMorvaDocumentLayout::LineAtPoint(int32_t x, int32_t y, int16_t part, int32
                                        xMorvaLineHit& hit) {
   hit = xMorvaLineHit();
   Update();
+  SettleParts();
+  // The page under the point, and those above it, whole.
+  EnsureDrawnTo(int64_t(y) + 1);
   const xMorvaDocParams& params = fDocument.GetParams();
   const int32_t pageHeight = params.GetPageHeight();
   const int32_t pageCount = std::max(fPages->GetPageCount(), 1);
@@ -691,6 +842,8 @@ bool xMorvaDocumentLayout::LineAtPoint(int32_t x, int32_t y, int16_t part, int32
 int32_t xMorvaDocumentLayout::PositionInLine(int16_t part, int32_t line, uint32_t lineStart,
                                              int32_t x, int32_t page) {
   if (!IsPart(part)) return 0;
+  const Unsettled unsettled;
+  if (part != kBody) SettleParts();
   if (part == kBody) page = fPages->FindPageForLine(line);
   std::optional<ShownPageNumbers> shown;
   if (part != kBody) shown.emplace(fEngines, part, part);
@@ -701,9 +854,14 @@ int32_t xMorvaDocumentLayout::StepLine(int16_t part, int32_t line, bool up, uint
                                        int32_t& positionsBefore) {
   if (!IsPart(part)) return -1;
   const xMorvaLines& lines = *fLines[part];
-  const int32_t count = lines.GetLineCount();
-  if (line < 0 || line >= count) return -1;
-  if (up ? line == 0 : line == count - 1) return -1;
+  // Going down, the line after is composed first (the body may stop
+  // short after this one).
+  auto count = [&] {
+    if (!up && part == kBody) EnsureLineAfter(line);
+    return lines.GetLineCount();
+  };
+  if (line < 0 || line >= count()) return -1;
+  if (up ? line == 0 : line == count() - 1) return -1;
   do {
     if (up) {
       --line;
@@ -714,7 +872,7 @@ int32_t xMorvaDocumentLayout::StepLine(int16_t part, int32_t line, bool up, uint
       positionsBefore += lines.GetLine(line).positions;
       ++line;
     }
-  } while ((up ? line > 0 : line < count - 1) && lines.GetLine(line).elementTail != 0);
+  } while ((up ? line > 0 : line < count() - 1) && lines.GetLine(line).elementTail != 0);
   return line;
 }
 
@@ -724,6 +882,7 @@ bool xMorvaDocumentLayout::CanTypeInLine(int16_t part, const xMorvaLineLocation&
                                          uint32_t offset, char16_t unit, double& lineEnd) {
   lineEnd = 0;
   if (!IsPart(part) || unit < 32 || unit == 0x00AD) return false;
+  const Unsettled unsettled;
   xMorvaLines& lines = *fLines[part];
   if (lines.HasPendingChange() || where.line < 0 || where.line >= lines.GetLineCount()) return false;
   const xMorvaLineRecord& r = lines.GetLine(where.line);
@@ -899,7 +1058,10 @@ void xMorvaDocumentLayout::DrawDocument(xMorvaSelectionState* selection, VPort& 
                                         int32_t visibleWidth, int32_t visibleHeight,
                                         int32_t pageLeft) {
   if (!fDrawing) return;
+  const Unsettled unsettled;
   Update();
+  SettleParts();
+  EnsureDrawnTo(int64_t(visibleTop) + std::max(visibleHeight, 0));
   // Each page's headers and footers show its numbers while it is drawn.
   const ShownPageNumbers shown(fEngines, 1, kPartCount - 1);
   fDrawing->DrawDocument(selection, port, visibleLeft, visibleTop, visibleWidth, visibleHeight,
@@ -908,7 +1070,10 @@ void xMorvaDocumentLayout::DrawDocument(xMorvaSelectionState* selection, VPort& 
 
 void xMorvaDocumentLayout::DrawPageForPrinting(VPort& port, int32_t page, int32_t x, int32_t y) {
   if (!fDrawing) return;
+  const Unsettled unsettled;
   Update();
+  SettleParts();
+  EnsurePage(page);
   // The page's headers and footers show its numbers while it is drawn.
   const ShownPageNumbers shown(fEngines, 1, kPartCount - 1);
   fDrawing->DrawPageForPrinting(port, page, x, y);
@@ -919,7 +1084,9 @@ void xMorvaDocumentLayout::DrawPageForPrinting(VPort& port, int32_t page, int32_
 
 void xMorvaDocumentLayout::DrawBodyLines(VPort& port, int32_t x, int32_t y, int32_t height) {
   if (!fDrawing) return;
+  const Unsettled unsettled;
   Update();
+  EnsureLinesHeight(std::max(height, 0));
   // The lines are drawn as one page: their numbers show the first.
   std::optional<ShownPageNumbers> shown;
   if (!fNumberedLines.empty()) shown.emplace(fEngines, kBody, kBody);
@@ -927,6 +1094,7 @@ void xMorvaDocumentLayout::DrawBodyLines(VPort& port, int32_t x, int32_t y, int3
 }
 
 int32_t xMorvaDocumentLayout::GetColumnLineCount(int32_t page, int32_t column) {
+  if (page >= 0) EnsurePage(page);
   if (!fPages || page < 0 || page >= fPages->GetPageCount()) return 0;
   return fPages->GetColumnLineCount(page, column);
 }

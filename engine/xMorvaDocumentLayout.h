@@ -5,6 +5,12 @@
 // re-paginates the body from one page before the first line it composed.
 // A change of a part's text width, or of the page geometry the pages were
 // filled for, composes (or paginates) that part whole at the next update.
+// After ComposeOnDemand the body's lines stop short of its end: each
+// reader composes on, in text order, as far as it reads (the pages it
+// draws, the page holding a position), and what reads the whole (a page
+// count, the body's height) composes it all; meanwhile the engines are
+// told that their layout owes them, and any other reader of their text
+// settles the debt first (xMorvaOwedLayout).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +19,7 @@
 
 #include "document/xMorvaDocParams.h"
 #include "document/xMorvaLayoutInterface.h"
+#include "engine/xMorvaOwedLayout.h"
 #include "engine/xMorvaPages.h"
 #include "framework/core/VObject.h"
 
@@ -23,7 +30,7 @@ class xMorvaEngine;
 class xMorvaFont;
 class xMorvaLines;
 
-class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface {
+class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface, public xMorvaOwedLayout {
  public:
   static constexpr int kPartCount = 7;
   static constexpr int16_t kBody = 0;
@@ -37,11 +44,10 @@ class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface {
   xMorvaDocumentLayout& operator=(const xMorvaDocumentLayout&) = delete;
 
   // ---- What drawing and the document's geometry read.
-  // The line table of a part; null out of range.
-  xMorvaLines* GetLines(int16_t part) const;
-  // The seven line tables by part number.
-  xMorvaLines* const* GetPartLines() const { return fLinePointers; }
-  xMorvaPages& GetPages() const { return *fPages; }
+  // The line table of a part, the body's composed whole; null out of range.
+  xMorvaLines* GetLines(int16_t part);
+  // The body's pages, its lines composed whole.
+  xMorvaPages& GetPages();
   xMorvaFont& GetFont() const { return *fFont; }
   xMorvaEngine* GetEngine(int16_t part) const;
   // The drawing of the body over these lines and pages; null when the
@@ -50,6 +56,7 @@ class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface {
 
   // ---- xMorvaLayoutInterface.
   int32_t ComposeAll() override;
+  int32_t ComposeOnDemand() override;
   int32_t ComposePart(int16_t part) override;
   int32_t Update() override;
   int32_t GetPageCount() override;
@@ -82,7 +89,34 @@ class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface {
   void SetDrawingMode(uint16_t mode) override;
   void SetDraggedRange(uint32_t start, uint32_t end) override;
 
+  // ---- xMorvaOwedLayout: the body composed to its end, every page number
+  // laid out.
+  void Settle() override;
+
  private:
+  // ---- The body composed as it is asked for.
+  // Composes more of a body that stops short (as many lines again as it
+  // holds, at least a few pages' worth) and paginates them: false when
+  // the body was whole.
+  bool ComposeMoreOfBody();
+  void CompleteBody();
+  // Composes on until page `page` is whole: a later page has begun (its
+  // lines and where it ends can no longer change) or the body is whole.
+  void EnsurePage(int32_t page);
+  // The same for the page holding the byte offset.
+  void EnsureOffset(uint32_t offset);
+  // Until the body's lines reach `height` pixels, or its line after
+  // `line` is composed.
+  void EnsureLinesHeight(int64_t height);
+  void EnsureLineAfter(int32_t line);
+  // Until a page drawn from the top at view y `bottom` is whole.
+  void EnsureDrawnTo(int64_t bottom);
+  // Headers and footers that wait for the page count are laid out (the
+  // body composed whole) before they are drawn, measured or hit.
+  void SettleParts();
+  bool AnyPartDeferred() const;
+  // Tells each engine whether its layout owes it.
+  void NoteOwed();
   // What the page table was filled for.
   struct PageGeometry {
     xMorvaPages::BodyPlace first;
@@ -159,4 +193,10 @@ class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface {
   // Set while the refresh runs: the page count it reads must not start
   // another one.
   bool fRefreshingPageNumbers = false;
+  // Set while ComposeOnDemand runs: the body's composition stops short.
+  bool fOnDemand = false;
+  // The headers and footers whose numbers show the page count, not laid
+  // out while the body stops short: they show the widest texts
+  // composition gave them until it is whole.
+  bool fCountDeferred[kPartCount] = {};
 };

@@ -3,12 +3,14 @@
 #include "engine/xMorvaEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "document/xMorvaUndo.h"
 #include "engine/xMorvaElementStream.h"
 #include "engine/xMorvaEngine_p.h"
 #include "engine/xMorvaLines.h"
+#include "engine/xMorvaOwedLayout.h"
 #include "framework/core/intl/Clusters.h"
 #include "framework/core/memory/VMemoryMgr.h"
 
@@ -68,12 +70,17 @@ void SetWordCharacters(const uint8_t* table) {
     std::memset(sWordCharacters, 0, sizeof sWordCharacters);
     return;
   }
-  std::memcpy(sWordCharacters, table, sizeof sWordCharacters);
   // The table holds the BMP's letters, digits and marks: the ideographs
-  // beyond it and the joiners are words too.
-  for (uint32_t unit = 0x2000; unit <= 0xDFFF; ++unit) {
-    if (IsWordUnitBesideTheTable(char16_t(unit))) sWordCharacters[unit >> 3] |= uint8_t(1 << (unit & 7));
-  }
+  // beyond it and the joiners are words too. Their bits are made once, as
+  // the module is built.
+  static constexpr auto kBeside = [] {
+    std::array<uint8_t, sizeof sWordCharacters> bits{};
+    for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+      if (IsWordUnitBesideTheTable(char16_t(unit))) bits[unit >> 3] |= uint8_t(1 << (unit & 7));
+    }
+    return bits;
+  }();
+  for (size_t at = 0; at < sizeof sWordCharacters; ++at) sWordCharacters[at] = uint8_t(table[at] | kBeside[at]);
 }
 
 // ---- Construction
@@ -115,12 +122,22 @@ void xMorvaEngine::Clear() {
   fFieldDisplayMode = 0;
   ResetPictureCaches();
   Reset();
+  ForgetComposition();
+}
+
+void xMorvaEngine::ForgetComposition() {
   if (fLines != nullptr) fLines->NoteCleared();
+  // A text replaced whole is composed anew: its layout owes nothing of
+  // what it composed, or left, of the text before.
+  fOwed = nullptr;
 }
 
 // ---- Stream primitives
 
+int32_t xMorvaEngine::sUnsettledReads = 0;
+
 uint8_t* xMorvaEngine::LockStream() {
+  if (fOwed != nullptr && sUnsettledReads == 0) fOwed->Settle();
   return fStream != 0 ? static_cast<uint8_t*>(gMemoryMgr->LockHandle(fStream)) : nullptr;
 }
 
@@ -1233,4 +1250,8 @@ int32_t xMorvaEngine::WordEndFrom(const uint8_t* stream, uint32_t at, int32_t po
   return position;
 }
 
-int32_t xMorvaEngine::GetWidestLine() const { return fLines != nullptr ? fLines->GetWidestLine() : 0; }
+int32_t xMorvaEngine::GetWidestLine() const {
+  if (fLines == nullptr) return 0;
+  if (fOwed != nullptr) fOwed->Settle();
+  return fLines->GetWidestLine();
+}

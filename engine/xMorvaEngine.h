@@ -27,6 +27,7 @@ class xMorvaDocument;
 class VValue;
 class xMorvaEngineLink;
 class xMorvaLines;
+class xMorvaOwedLayout;
 struct xMorvaPictureHeader;
 struct xMorvaLoadWalk;
 class xMorvaUndo;
@@ -122,6 +123,8 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
 
   // ---- Stream primitives. Offsets are bytes from the stream's start; the
   // position count is the callers' to adjust.
+  // A text whose layout owes it (SetOwedLayout) is settled first, unless
+  // the lock is taken inside an UnsettledReads.
   uint8_t* LockStream() override;
   void UnlockStream() override;
   uint32_t GetStreamSize() const override { return fBytesInUse; }
@@ -279,6 +282,19 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   void SetLines(xMorvaLines* lines) { fLines = lines; }
   xMorvaLines* GetLines() const { return fLines; }
   int32_t GetWidestLine() const override;
+  // The layout that owes this text what is not composed yet (null: none).
+  void SetOwedLayout(xMorvaOwedLayout* layout) { fOwed = layout; }
+  xMorvaOwedLayout* GetOwedLayout() const { return fOwed; }
+  // While one of these lives, streams are locked without settling what
+  // their layout owes them: for the layout's own work on what it has
+  // composed, and for a reader that takes nothing composition writes.
+  class UnsettledReads {
+   public:
+    UnsettledReads() { ++sUnsettledReads; }
+    ~UnsettledReads() { --sUnsettledReads; }
+    UnsettledReads(const UnsettledReads&) = delete;
+    UnsettledReads& operator=(const UnsettledReads&) = delete;
+  };
   void GetFirstCharacterProperties(xMorvaProperties& properties);
   int32_t WriteParagraphTransition(uint32_t offset, uint32_t& count, const xMorvaProperties& from,
                                    const xMorvaProperties& to, const xMorvaTabs& fromTabs,
@@ -790,7 +806,13 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   int32_t fLength = 0;
   uint32_t fFormat;
   uint8_t fFieldDisplayMode = 0;
+  // The text was replaced whole: its lines are composed anew.
+  void ForgetComposition();
+
   xMorvaLines* fLines = nullptr;
+  xMorvaOwedLayout* fOwed = nullptr;
+  // The UnsettledReads alive (the module runs on its host's one thread).
+  static int32_t sUnsettledReads;
   int32_t fSelLength = 0;
   int32_t fParaEndCount = 0;
   int32_t fBreakCount = 0;

@@ -567,7 +567,7 @@ bool xMorvaEngine::LoadResourceBytes(const void* data, uint32_t size, const std:
   // Offsets and the cache point of the old stream mean nothing now, nor
   // do the lines composed from it.
   Reset();
-  if (fLines != nullptr) fLines->NoteCleared();
+  ForgetComposition();
   SetSelection(selStart, selEnd);
   return true;
 }
@@ -587,7 +587,7 @@ void xMorvaEngine::ExchangeText(xMorvaEngine& other) {
   for (xMorvaEngine* engine : {this, &other}) {
     engine->DropCache();
     engine->Reset();
-    if (engine->fLines != nullptr) engine->fLines->NoteCleared();
+    engine->ForgetComposition();
   }
 }
 

@@ -148,10 +148,16 @@ void xMorvaLines::GetStateAtLine(uint32_t start, int32_t index, xMorvaProperties
   if (s != nullptr) fEngine->UnlockStream();
 }
 
-int32_t xMorvaLines::ComposeAll(xMorvaFont& font, bool withProgress) {
-  constexpr uint32_t kProgressThreshold = 1024;
+namespace {
+// A composition of more bytes than this shows the document's progress.
+constexpr uint32_t kProgressThreshold = 1024;
+}  // namespace
+
+int32_t xMorvaLines::ComposeAll(xMorvaFont& font, bool withProgress, int32_t firstLines) {
   const uint32_t bytes = fEngine->GetStreamSize();
-  if (withProgress && bytes > kProgressThreshold) StartProgress(bytes);
+  // A composition that may stop after its first lines is short: no
+  // progress is shown for it.
+  if (withProgress && firstLines <= 0 && bytes > kProgressThreshold) StartProgress(bytes);
   fRecords.clear();
   ForgetHint();
   fReplaced = Replaced();
@@ -159,11 +165,33 @@ int32_t xMorvaLines::ComposeAll(xMorvaFont& font, bool withProgress) {
   fStatus = 0;
   fNeedsRebuild = false;
   fPending = false;
+  fPartial = false;
   xMorvaProperties state;
   state.SetDefaults();
   xMorvaTabs tabs;
-  Compose(font, 0, state, tabs, 0, bytes);
+  ComposeFrom(font, 0, state, tabs, 0, bytes, nullptr, firstLines);
   EndProgress();
+  return fStatus;
+}
+
+int32_t xMorvaLines::ComposeOn(xMorvaFont& font, int32_t lines, bool withProgress) {
+  if (!fPartial) return fStatus;
+  fPartial = false;
+  const uint32_t bytes = fEngine->GetStreamSize();
+  const uint32_t start = std::min(fComposedEnd, bytes);
+  if (withProgress && lines <= 0 && bytes - start > kProgressThreshold) StartProgress(bytes - start);
+  const int32_t first = GetLineCount();
+  xMorvaProperties state;
+  state.Assign(fResumeState);
+  xMorvaTabs tabs(fResumeTabs);
+  ComposeFrom(font, first, state, tabs, start, bytes, nullptr, lines);
+  EndProgress();
+  // The lines of before stand as they were; the new ones follow them.
+  fReplaced.first = first;
+  fReplaced.oldCount = 0;
+  fReplaced.newCount = GetLineCount() - first;
+  fReplaced.written = 0;
+  fReplaced.whole = false;
   return fStatus;
 }
 
@@ -173,13 +201,20 @@ int32_t xMorvaLines::Compose(xMorvaFont& font, int32_t line, xMorvaProperties& s
 }
 
 int32_t xMorvaLines::ComposeFrom(xMorvaFont& font, int32_t line, xMorvaProperties& state,
-                                 xMorvaTabs& tabs, uint32_t start, uint32_t end, Resume* resume) {
+                                 xMorvaTabs& tabs, uint32_t start, uint32_t end, Resume* resume,
+                                 int32_t stopAfter) {
   ++fChanges;
   fOldLinesWritten = 0;
   // Without a change to resume after, what the records were is not known.
   if (resume == nullptr) fReplaced = Replaced();
   xMorvaComposer composer(*this, font, state, tabs, resume);
-  return composer.Run(line, start, end);
+  const int32_t next = composer.Run(line, start, end, stopAfter);
+  // Stopped short: the rest begins with the state and stops left there.
+  if (fPartial) {
+    fResumeState.Assign(state);
+    fResumeTabs.Assign(tabs);
+  }
+  return next;
 }
 
 int32_t xMorvaLines::FindLineForOffset(uint32_t offset, int32_t first, uint32_t& bytesBefore,
@@ -516,6 +551,13 @@ int32_t xMorvaLines::Recompose(xMorvaFont& font, uint32_t start, uint32_t oldEnd
 
 void xMorvaLines::NoteChange(uint32_t offset, uint32_t removed, uint32_t inserted) {
   if (removed == 0 && inserted == 0) return;
+  // The lines of a table that stops short are composed again whole: an
+  // edit is met by the layout's settling first (xMorvaEngine::LockStream),
+  // so this is only a text replaced under it.
+  if (fPartial) {
+    fNeedsRebuild = true;
+    return;
+  }
   if (!fPending) {
     fPending = true;
     fDirtyStart = offset;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/xMorvaProperties.h"
+#include "document/xMorvaTabs.h"
 #include "engine/xMorvaLineRecord.h"
 #include "framework/core/VObject.h"
 
@@ -44,7 +46,20 @@ class xMorvaLines : public VObject {
   // (the table then asks for a full rebuild).
   // With `withProgress` a text of more than 1024 bytes shows the
   // document's progress object meanwhile.
-  int32_t ComposeAll(xMorvaFont& font, bool withProgress = false);
+  // With `firstLines` above 0 the rebuild may stop once it has composed
+  // that many lines, at the start of a paragraph: the rest of the text is
+  // composed by ComposeOn, as it is asked for.
+  int32_t ComposeAll(xMorvaFont& font, bool withProgress = false, int32_t firstLines = 0);
+  // Whether the records cover the whole text. A table that stops short
+  // holds the lines of the text up to a paragraph's start, each as a
+  // composition of the whole would make it; only its last line is not
+  // the text's last.
+  bool IsComplete() const { return !fPartial; }
+  // Composes on after the last line of a table that stops short: at least
+  // `lines` more lines (0: to the text's end), stopping again only at a
+  // paragraph's start. Answers as ComposeAll; GetLastReplaced tells of
+  // the lines added.
+  int32_t ComposeOn(xMorvaFont& font, int32_t lines, bool withProgress = false);
   // Composes from `start` (the first byte of a paragraph, whose state and
   // tab list are given) to `end`, inserting records from `line` on; the
   // index after the last inserted record.
@@ -132,7 +147,8 @@ class xMorvaLines : public VObject {
   // Edits of the text as its engine makes them: `removed` bytes at the
   // offset replaced by `inserted` ones. The table notes the changed span
   // (in offsets of the text as it now stands) and brings itself up to date
-  // at the next Update; a cleared text is composed whole.
+  // at the next Update; a cleared text is composed whole, and so is an
+  // edited one whose table stops short.
   void NoteChange(uint32_t offset, uint32_t removed, uint32_t inserted);
   void NoteCleared() { fNeedsRebuild = true; }
   bool HasPendingChange() const { return fPending || fNeedsRebuild || fRecords.empty(); }
@@ -220,7 +236,7 @@ class xMorvaLines : public VObject {
   // Composes the range with one xMorvaComposer; with `resume` (after a
   // change) it stops where the new lines meet the old ones.
   int32_t ComposeFrom(xMorvaFont& font, int32_t line, xMorvaProperties& state, xMorvaTabs& tabs,
-                      uint32_t start, uint32_t end, Resume* resume);
+                      uint32_t start, uint32_t end, Resume* resume, int32_t stopAfter = 0);
   // The line holding byte `offset` of a text of `total` bytes, found from
   // the nearest of the first line, the last and the last place composed;
   // `lineStart` receives its first byte.
@@ -251,6 +267,13 @@ class xMorvaLines : public VObject {
   int32_t fStatus = 0;
   bool fNeedsRebuild = false;
   bool fPageNumbersComposed = false;
+  // A table that stops short of the text's end (IsComplete): the first
+  // byte not composed, a paragraph's start, and the property state and
+  // tab stops in effect there.
+  bool fPartial = false;
+  uint32_t fComposedEnd = 0;
+  xMorvaProperties fResumeState;
+  xMorvaTabs fResumeTabs;
   uint64_t fChanges = 0;
   // Set by each composition that met old lines: see Replaced::written.
   int32_t fOldLinesWritten = 0;

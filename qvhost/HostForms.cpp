@@ -212,7 +212,7 @@ bool HostForms::Define(const std::string& name, const std::string& text, std::st
   return true;
 }
 
-int32_t HostForms::LoadFrom(int16_t resourceFile, std::string* error) {
+int32_t HostForms::LoadFrom(int16_t resourceFile, std::string*) {
   const int16_t previous = Tbx::CurResFile();
   Tbx::UseResFile(resourceFile);
   const Tbx::ResType type = FourCC("QFRM");
@@ -231,13 +231,28 @@ int32_t HostForms::LoadFrom(int16_t resourceFile, std::string* error) {
       std::memcpy(text.data(), Tbx::HLock(h), text.size());
       Tbx::HUnlock(h);
     }
-    if (Define(Pascal(name), text, error)) ++defined;
+    const std::string formName = Pascal(name);
+    fForms.erase(Lower(formName));
+    fDescriptions[Lower(formName)] = {formName, std::move(text)};
+    ++defined;
   }
   Tbx::UseResFile(previous);
   return defined;
 }
 
-bool HostForms::Has(const std::string& name) const { return fForms.count(Lower(name)) != 0; }
+const HostForms::Form* HostForms::FindForm(const std::string& name) {
+  const std::string key = Lower(name);
+  if (auto described = fDescriptions.find(key); described != fDescriptions.end()) {
+    const auto [formName, text] = std::move(described->second);
+    fDescriptions.erase(described);
+    std::string error;
+    if (!Define(formName, text, &error)) fFailures.push_back("bad form description: " + error);
+  }
+  const auto form = fForms.find(key);
+  return form != fForms.end() ? &form->second : nullptr;
+}
+
+bool HostForms::Has(const std::string& name) { return FindForm(name) != nullptr; }
 
 void HostForms::Script(const std::string& formName, std::vector<Action> actions) {
   fScripts.emplace_back(formName, std::move(actions));
@@ -703,8 +718,8 @@ bool HostForms::AnswerOpen(int32_t selector, HostParamBlock& block) {
   const uint32_t ref = static_cast<uint32_t>(block.param1);
   const std::string name(reinterpret_cast<const char*>(block.text), strnlen(reinterpret_cast<const char*>(block.text), 255));
   Open* open = FindOpen(ref);
-  auto form = fForms.find(Lower(name));
-  if (open == nullptr || form == fForms.end() || fRefuseOpen) {
+  const Form* form = FindForm(name);
+  if (open == nullptr || form == nullptr || fRefuseOpen) {
     block.param1 = 0;
     block.error = -1;
     fLog(selector, "open " + name + " refused");
@@ -715,7 +730,7 @@ bool HostForms::AnswerOpen(int32_t selector, HostParamBlock& block) {
   fOpen.erase(ref);
   const uint32_t newRef = ++fNextRef;
   moved->ref = newRef;
-  TakePendingValues(*moved, form->second);
+  TakePendingValues(*moved, *form);
   moved->opened = true;
   moved->title = Pascal(block.text2);
   moved->modeless = HostWordOf(block.param3) != 5;

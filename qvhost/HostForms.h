@@ -88,9 +88,12 @@ class HostForms {
 
   // A form from its description; false with the line's fault in `error`.
   bool Define(const std::string& name, const std::string& text, std::string* error);
-  // Every 'QFRM' resource of the resource file; the number defined.
+  // Every 'QFRM' resource of the resource file; the number read. Each is
+  // defined when the form is first asked for (a run opens a few forms, if
+  // any, of the dozens the file describes), and a description's fault is
+  // told then, among the failures: `error` is left as it is.
   int32_t LoadFrom(int16_t resourceFile, std::string* error);
-  bool Has(const std::string& name) const;
+  bool Has(const std::string& name);
 
   // The script of the next form opened, expected under `formName`.
   void Script(const std::string& formName, std::vector<Action> actions);
@@ -211,6 +214,13 @@ class HostForms {
   Press fPress;
   TableNames fTableNames;
   std::map<std::string, Form> fForms;  // by lower-case name
+  // Descriptions read and not defined yet: name and text, by lower-case
+  // name.
+  std::map<std::string, std::pair<std::string, std::string>> fDescriptions;
+  // The form of that name, defined now from its description when it is
+  // not yet; null for none (or a description that does not define one,
+  // whose fault is logged).
+  const Form* FindForm(const std::string& name);
   std::map<uint32_t, std::unique_ptr<Open>> fOpen;
   std::deque<std::pair<std::string, std::vector<Action>>> fScripts;
   std::vector<std::string> fFailures;

@@ -846,8 +846,9 @@ int32_t OpenDocumentFile(xMorvaDocument& document, xMorvaKeptFile& kept,
       document.SetAreaSetting(kOpenSaveSettingModified, 0, nullptr);
     else
       document.SetModified();
-    // The one composition of the opened document.
-    document.UpdateReferencePrinter();
+    // The one composition of the opened document, as far as it is asked
+    // for.
+    document.UpdateReferencePrinter(true);
   } else if (wasOwn) {
     kept.Hold();
   }

@@ -243,6 +243,74 @@ TEST_F(OpenSave, OpeningAFileComposesTheDocumentOnce) {
   xMorvaFileFormats::Unregister(kFakeWord);
 }
 
+// A reader of 400 lines, the last ten ending with a tab and a word, its
+// tabs as a reader leaves them: not laid out.
+int32_t ReadFakeLongWord(xMorvaDocument& document, VStream&, uint32_t, bool, VString*) {
+  document.Reset(false);
+  document.BeginChange();
+  xMorvaEngine& body = Engine(document, kPartBody);
+  for (int line = 0; line < 400; ++line) {
+    documentfile::Type(body, "line " + std::to_string(line));
+    if (line >= 390) {
+      body.InsertTab();
+      documentfile::Type(body, "end");
+    }
+    documentfile::Type(body, "\n");
+  }
+  document.EndChange();
+  // Two opens a second apart give the same bytes.
+  document.Infos().SetCreationTime(123456);
+  return 0;
+}
+constexpr xMorvaFileFormat kFakeLongWord[] = {{FourCC("DOC8"), &ReadFakeLongWord, nullptr}};
+
+// The host's open command composes an offscreen area's document only as
+// far as something asks: a save in another format reads nothing that
+// composition writes. What the host reads first, or saves in the own
+// format, is what a whole composition gives: the tabs, on the last page,
+// laid out by composition alone.
+TEST_F(OpenSave, WhatTheOpenCommandLeftUncomposedIsComposedForTheFirstReader) {
+  xMorvaFileFormats::Register(kFakeLongWord, 1);
+  files_test::WriteAll(P("long.doc"), "anything");
+  auto opened = [&] {
+    xMorvaPlugIn* reader = NewOffscreenArea();
+    HostText path(P("long.doc"));
+    PString type("DOC8");
+    Run(48, reader->GetReference(), {&path.record, type.bytes});
+    EXPECT_EQ(LastError(reader->GetReference()), 0);
+    return reader;
+  };
+  auto pageCount = [&](xMorvaPlugIn* reader) {
+    int32_t kind = 11;
+    int32_t count = 0;
+    Run(143, reader->GetReference(), {&kind}, &count);
+    return count;
+  };
+  auto saved = [&](xMorvaPlugIn* reader, const std::string& name) {
+    HostText path(P(name));
+    PString own;
+    Run(50, reader->GetReference(), {&path.record, own.bytes});
+    EXPECT_EQ(LastError(reader->GetReference()), 0);
+    const std::string bytes = files_test::ReadAll(P(name));
+    return documentfile::WithoutStamp(documentfile::Bytes(bytes.begin(), bytes.end()));
+  };
+  xMorvaPlugIn* whole = opened();
+  const int32_t pages = pageCount(whole);
+  EXPECT_GT(pages, 5);
+  const documentfile::Bytes wholeSaved = saved(whole, "whole.qmv");
+  const std::pair<const char*, std::function<void(xMorvaPlugIn*)>> readers[] = {
+      {"the page count", [&](xMorvaPlugIn* reader) { EXPECT_EQ(pageCount(reader), pages); }},
+      {"a save in the own format", [&](xMorvaPlugIn* reader) { EXPECT_TRUE(saved(reader, "first.qmv") == wholeSaved); }},
+  };
+  for (const auto& [what, read] : readers) {
+    SCOPED_TRACE(what);
+    xMorvaPlugIn* reader = opened();
+    ASSERT_NE(Engine(*reader->GetDocument(), kPartBody).GetOwedLayout(), nullptr) << "composed whole";
+    read(reader);
+  }
+  xMorvaFileFormats::Unregister(kFakeLongWord);
+}
+
 TEST_F(OpenSave, AnOwnDocumentIsKnownByItsContentWhateverItsType) {
   files_test::WriteAll(P("letter.txt"), OwnBytes());
   SetType(P("letter.txt"), "TEXT");

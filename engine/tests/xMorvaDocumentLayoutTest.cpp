@@ -179,6 +179,41 @@ TEST_F(RandomLayoutTest, RandomEditsKeepLinesAndPagesLikeAWholeRecomposition) {
   ExpectSameLayout(now, first, "all undone");
 }
 
+// A body composed on demand (an open's composition) pages as a whole
+// composition does: page after page asked for, in one, two or three
+// columns, with widow control or without, each page a reader reaches
+// starts and fills its columns as in the whole, and the page count is the
+// whole's.
+TEST_F(LayoutTest, PagesComposedOnDemandStandAsInTheWhole) {
+  std::mt19937 random(12);
+  const xMorvaPageBands& bands = document->GetParams().GetBands(false);
+  document->Params().SetPageSize(document->GetParams().GetPageWidth(), bands.topMargin + bands.bottomMargin + 200);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Load(Generated(random, 120), 0, 0);
+    document->Params().SetColumns(int16_t(1 + round % 3));
+    document->Params().SetWidowControl(uint8_t(round % 2));
+    layout->ComposeAll();
+    const int32_t pages = layout->GetPageCount();
+    std::vector<std::vector<int32_t>> whole;
+    for (int32_t page = 0; page < pages; ++page) {
+      whole.push_back({layout->GetPageFirstPosition(page), layout->GetColumnLineCount(page, 0),
+                       layout->GetColumnLineCount(page, 1), layout->GetColumnLineCount(page, 2)});
+    }
+    ASSERT_GT(pages, 8);
+    layout->ComposeOnDemand();
+    ASSERT_NE(layout->GetEngine(kPartBody)->GetOwedLayout(), nullptr);
+    for (int32_t page = 0; page < pages; ++page) {
+      const std::vector<int32_t> now = {layout->GetPageFirstPosition(page), layout->GetColumnLineCount(page, 0),
+                                        layout->GetColumnLineCount(page, 1), layout->GetColumnLineCount(page, 2)};
+      ASSERT_EQ(now, whole[size_t(page)]) << "page " << page;
+    }
+    EXPECT_EQ(layout->GetPageCount(), pages);
+    ExpectLikeWholeRecomposition("composed on demand");
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST_F(LayoutTest, WidthAndPageGeometryChangesComposeAgain) {
   std::mt19937 random(7);
   Load(Generated(random, 30), 0, 0);

@@ -367,6 +367,70 @@ TEST_F(DocumentPages, StoredAndReloadedTextsDrawTheSamePages) {
   EXPECT_EQ(stored(kPartBody), storedBody);
 }
 
+// An open composes the body only as far as something asks for it, in text
+// order, and the rest when asked (ComposeOnDemand): whatever reads the
+// document first after it gets what a whole composition gives. Each row is
+// the first reader after such an open of a body whose last paragraphs (on
+// pages composition has not reached) hold right tabs, under a footer that
+// shows the page count (which composes the whole body before its page is
+// drawn or hit) or no number; each fails if the composition were left short.
+TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
+  Stream text;
+  for (int i = 0; i < 150; ++i) {
+    if (i == 140) text.Tab(150, kTabRight);
+    text.Text(u"aaaa");
+    if (i >= 140) text.Element(xMorvaElementCode::Tab, Bytes(14, 0), 14).Text(u"b");
+    text.Text(u"\r");
+  }
+  xMorvaLayoutInterface* layout = document->GetLayout();
+  ASSERT_NE(layout, nullptr);
+  const auto AsString = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  const int32_t last = 150 / 7;  // 7 lines a page, and the empty last line
+  const int32_t lastTop = 4 + last * (kPageHeight + 4);
+  const struct {
+    const char* what;
+    bool pageCount;  // in the footer
+    std::function<std::string()> read;
+  } readers[] = {
+      {"the page count", true, [&] { return std::to_string(layout->GetPageCount()); }},
+      {"the last page's first position", true, [&] { return std::to_string(layout->GetPageFirstPosition(last)); }},
+      {"the caret at the end", true,
+       [&] {
+         xMorvaLineLocation at;
+         layout->LocateOffset(kPartBody, Part(kPartBody).GetStreamSize(), 0, at);
+         return std::to_string(at.page) + " " + std::to_string(at.line) + " " + std::to_string(at.top);
+       }},
+      {"a click on the last page", false,
+       [&] {
+         xMorvaLineHit hit;
+         layout->LineAtPoint(kPageLeft + 30, lastTop + 45, -1, 0, hit);
+         return std::to_string(hit.page) + " " + std::to_string(hit.line) + " " + std::to_string(hit.positionsBefore);
+       }},
+      {"the last page printed", false,
+       [&] {
+         auto canvas = Canvas(kPageWidth, kPageHeight);
+         layout->DrawPageForPrinting(*canvas, last, 0, 0);
+         const auto* bits = static_cast<const uint8_t*>(canvas->GetBits());
+         return std::string(bits, bits + 4 * kPageWidth * kPageHeight);
+       }},
+      {"the body as a save reads it", false, [&] { return AsString(StreamBytes(Part(kPartBody))); }},
+      {"the footer as a save reads it", true, [&] { return AsString(StreamBytes(Part(kPartFooter))); }},
+  };
+  for (const auto& row : readers) {
+    const auto open = [&](bool whole) {
+      LoadPart(kPartBody, text);
+      row.pageCount ? LoadFooter() : LoadPart(kPartFooter, Stream().Text(u"Footer"));
+      whole ? layout->ComposeAll() : layout->ComposeOnDemand();
+    };
+    open(true);
+    const std::string whole = row.read();
+    open(false);
+    ASSERT_NE(Part(kPartBody).GetOwedLayout(), nullptr) << row.what << ": the open composed the whole body";
+    ASSERT_EQ(Part(kPartFooter).GetOwedLayout() != nullptr, row.pageCount) << row.what;
+    EXPECT_TRUE(row.read() == whole) << row.what;
+  }
+}
+
 // A band far down the document draws as the same band of the whole.
 TEST_F(DocumentPages, ABandBelowTheFirstPagesDrawsAsInTheWhole) {
   LoadBody(40);

@@ -888,6 +888,11 @@ void xMorvaExportRTF::WriteRtfItems(const uint8_t* stream, uint32_t size, uint32
 }
 
 bool xMorvaExportRTF::ExportRtf(xMorvaDocument& document, VStream& stream, bool selection) {
+  // RTF takes nothing composition writes into the texts: a tab is \tab, a
+  // soft hyphen \-, a page number its field with a sample result. A body
+  // composed only as far as it was shown is written without composing
+  // the rest.
+  const xMorvaEngine::UnsettledReads unsettled;
   fDocument = &document;
   fStream = &stream;
   fOut.clear();

@@ -69,8 +69,10 @@ std::map<std::string, GdiDeviceCaps>& Printers() {
 
 std::shared_ptr<GdiSurface> WhiteSurface(int32_t width, int32_t height) {
   auto s = GdiSurface::Create(width, height, 32, 4, false);
-  if (!s) return nullptr;
-  for (int32_t y = 0; y < height; ++y) GdiFillColorBytes(s->Row(y), 0xFFFFFF, width, 32);
+  if (!s || height <= 0) return s;
+  // One row is filled; the others are copies of it.
+  GdiFillColorBytes(s->Row(0), 0xFFFFFF, width, 32);
+  for (int32_t y = 1; y < height; ++y) std::memcpy(s->Row(y), s->Row(0), size_t(width) * 4);
   return s;
 }
 

@@ -177,9 +177,17 @@ void GdiCopyColorBytes(uint8_t* to, const uint8_t* from, int32_t count, int32_t 
     return;
   }
   if (to <= from || to >= from + ptrdiff_t{count} * 4) {
-    // Four pixels at a step; a target before its source reads each group
-    // before writing it, so an overlap that way is safe too.
+    // Sixteen pixels at a step, then four; a target before its source
+    // reads each group before writing it, so an overlap that way is safe
+    // too.
     int32_t i = 0;
+    for (; i + 16 <= count; i += 16, to += 64, from += 64) {
+      uint32_t d[16], s[16];
+      std::memcpy(d, to, 64);
+      std::memcpy(s, from, 64);
+      for (int k = 0; k < 16; ++k) d[k] = (d[k] & 0xFF000000u) | (s[k] & 0x00FFFFFFu);
+      std::memcpy(to, d, 64);
+    }
     for (; i + 4 <= count; i += 4, to += 16, from += 16) {
       uint32_t d[4], s[4];
       std::memcpy(d, to, 16);
@@ -205,8 +213,15 @@ void GdiCopyColorBytes(uint8_t* to, const uint8_t* from, int32_t count, int32_t 
     return;
   }
   value &= 0x00FFFFFFu;
-  // Four pixels at a step, which the compiler turns into vector code.
+  // Sixteen pixels at a step, then four, which the compiler turns into
+  // vector code: a screen's fill is a few hundred thousand pixels.
   int32_t i = 0;
+  for (; i + 16 <= count; i += 16, to += 64) {
+    uint32_t p[16];
+    std::memcpy(p, to, 64);
+    for (uint32_t& v : p) v = (v & 0xFF000000u) | value;
+    std::memcpy(to, p, 64);
+  }
   for (; i + 4 <= count; i += 4, to += 16) {
     uint32_t p[4];
     std::memcpy(p, to, 16);
