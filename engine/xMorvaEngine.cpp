@@ -446,7 +446,7 @@ void xMorvaEngine::SetSelectionAsTyped(int32_t start, int32_t end) {
   Select(start, end, start == end);
 }
 
-void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
+void xMorvaEngine::Select(int32_t start, int32_t end, bool asGiven) {
   if (end < 0) end = 0;
   if (end > fLength) end = fLength;
   if (start < 0) start = 0;
@@ -467,10 +467,11 @@ void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
   // jamo), whatever road set it: a start there goes to the character's
   // start (a caret with it), an end to its end. Before a paragraph end, an
   // element or a control a caret always may stand. Only the caret that
-  // typing left inside a character, given back as it stood, stays there.
+  // typing left inside a character, given back as it stood, stays there,
+  // and the code points Backspace takes, selected to be deleted.
   // The walk there knows the code point before the start when it passed it.
   const bool startKnown = fStopValid && fStopPosition == start && fStopKnowsBefore;
-  if (!caretAsGiven && start > 0 && start < fLength &&
+  if (!asGiven && start > 0 && start < fLength &&
       UnitPastRecords(stream, fSelStartOffset, fBytesInUse) >= 0x20 && stream != kEmpty &&
       !(startKnown ? IsClusterPlace(stream, start, PlaceSides{fSelStartOffset, fStopBefore})
                    : IsClusterPlace(stream, start))) {
@@ -504,8 +505,8 @@ void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
                             endUnit);
     // The unit before the end and the one after it tell for most text;
     // after a paragraph end or an element a caret always may stand.
-    const bool endInside =
-        endSplitsPair || (end < fLength && endUnit >= 0x20 && !IsClusterPlace(stream, end, PlaceSides{reached, endUnit}));
+    const bool endInside = endSplitsPair || (!asGiven && end < fLength && endUnit >= 0x20 &&
+                                             !IsClusterPlace(stream, end, PlaceSides{reached, endUnit}));
     if (endInside) {
       const int32_t place = ClusterPlaceFrom(stream, end, true);
       if (stream != kEmpty) UnlockStream();

@@ -174,6 +174,9 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   void SetSelection(int32_t start, int32_t end) override;
   void SetSelectionAsTyped(int32_t start, int32_t end) override;
   bool TrySetSelection(int32_t start, int32_t end);
+  // Both ends where they are given, even inside a character: the code
+  // points Backspace takes (BackspaceStep) selected to be deleted.
+  void SetSelectionAsGiven(int32_t start, int32_t end) { Select(start, end, true); }
   void SelectAll() { SetSelection(0, fLength); }
   void SetCaretToStart() { SetSelection(0, 0); }
   // A paragraph's start whose offset and walk state the caller knows (a
@@ -425,6 +428,12 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   // emoji, a Hangul syllable of jamo), which is one step to move over and
   // to delete.
   int32_t CharacterStep(int32_t position, bool forward);
+  // Where Backspace at `position` starts to delete: the last code point of
+  // the character before it (the one typed last: a vowel sign, a mark, a
+  // jamo), or that whole character where it is an emoji sequence or holds
+  // a variation selector (framework/core/intl/Clusters.h). The start may
+  // lie inside a character.
+  int32_t BackspaceStep(int32_t position);
   // Whether a caret or a selection end may stand at the position: not
   // inside such a character.
   bool IsCaretPlace(int32_t position);
@@ -614,9 +623,10 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   int32_t InsertComputedElement(uint16_t code, const void* object, uint32_t n, VMemHandle result,
                                 VMemHandle source, bool hiddenResult, bool withUndo);
 
-  // Sets the selection, each end at a character's edge; with
-  // `caretAsGiven`, a caret stands at `start` even inside a character.
-  void Select(int32_t start, int32_t end, bool caretAsGiven);
+  // Sets the selection, each end at a character's edge; with `asGiven`,
+  // both ends stand where they are given, even inside a character (never
+  // between a pair's halves).
+  void Select(int32_t start, int32_t end, bool asGiven);
   // The item at position t (the position walk); its offset.
   uint32_t WalkToPosition(const uint8_t* stream, int32_t target);
   // Takes up a walk from a point an earlier walk left (a mark, the last

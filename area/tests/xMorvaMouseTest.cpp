@@ -56,17 +56,6 @@ class MouseTest : public areatest::TextInputTest {
     for (const char16_t unit : text) document->TypeCharacter(unit);
     document->GetUndo()->Commit();
   }
-  std::u16string Units() const {
-    std::u16string out;
-    uint8_t* bytes = Text()->LockStream();
-    for (uint32_t at = 0; at < Text()->GetStreamSize();) {
-      const StreamItem item = ReadStreamItem(bytes + at, Text()->GetStreamSize() - at);
-      if (item.kind == StreamItem::kUnit) out.push_back(item.unit);
-      at += item.size;
-    }
-    Text()->UnlockStream();
-    return out;
-  }
   // The click methods of kinds 1 to 3 answer `consume`.
   void WatchClicks(int32_t consume) {
     for (int16_t kind : {int16_t(1), int16_t(2), int16_t(3)}) {
@@ -603,10 +592,14 @@ TEST_F(MouseTest, UndoRedoAndPasteAtEveryClusterEdgeKeepClustersWhole) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     const std::vector<int32_t> edges = clustertest::ClusterEdges(text);
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
-      const std::u16string without = text.substr(0, size_t(edges[i])) + text.substr(size_t(edges[i + 1]));
-      const std::u16string typed = text.substr(0, size_t(edges[i])) + u"x" + text.substr(size_t(edges[i]));
+      const std::u16string before = text.substr(0, size_t(edges[i]));
+      const std::u16string without = before + text.substr(size_t(edges[i + 1]));
+      const std::u16string backspaced =
+          before + clustertest::BackspacedCluster(text.substr(size_t(edges[i]), size_t(edges[i + 1] - edges[i]))) +
+          text.substr(size_t(edges[i + 1]));
+      const std::u16string typed = before + u"x" + text.substr(size_t(edges[i]));
       const std::tuple<int32_t, int16_t, std::u16string> edits[] = {
-          {edges[i + 1], kKeyBackspace, without}, {edges[i], kKeyDelete, without}, {edges[i], 'x', typed}};
+          {edges[i + 1], kKeyBackspace, backspaced}, {edges[i], kKeyDelete, without}, {edges[i], 'x', typed}};
       for (const auto& [caret, key, after] : edits) {
         SCOPED_TRACE("key " + std::to_string(key) + " at " + std::to_string(caret));
         Load(text);

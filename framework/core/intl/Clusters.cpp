@@ -226,3 +226,23 @@ int32_t ClusterBoundaryAfter(const char16_t* units, int32_t count, int32_t at) {
   const int32_t boundary = iterator == nullptr ? UBRK_DONE : ubrk_following(iterator, at);
   return boundary == UBRK_DONE ? at + 1 : boundary;
 }
+
+int32_t BackspaceStart(const char16_t* units, int32_t count) {
+  if (count <= 1) return 0;
+  bool joiner = false;
+  bool pictograph = false;
+  for (int32_t at = 0; at < count;) {
+    const char32_t c = CodePointAt(units, count, at);
+    at += c > 0xFFFF ? 2 : 1;
+    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||  // variation selectors
+        (c >= 0x1F3FB && c <= 0x1F3FF) ||                                    // skin tones
+        c == 0x20E3 ||                                                       // the keycap
+        (c >= 0x1F1E6 && c <= 0x1F1FF) ||                                    // regional indicators
+        (c >= 0xE0020 && c <= 0xE007F))                                      // tags
+      return 0;
+    joiner = joiner || c == 0x200D;
+    pictograph = pictograph || (Traits(c) & kPictographic) != 0;
+  }
+  if (joiner && pictograph) return 0;
+  return count - (CodePointBefore(units, count) > 0xFFFF ? 2 : 1);
+}
