@@ -425,8 +425,23 @@ bool xMorvaComposer::EndParagraph() {
 // opens a break opportunity after it: true. Otherwise it goes to the fit
 // test like any unit.
 bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
+  if (ownHyphen && LineHoldsNoCharacter(fElementStart)) {
+    // Nothing before it on its line to hyphenate: the soft hyphen never
+    // shows there, takes no room and is no place to break, which would
+    // leave a line of no character.
+    PutStreamLong(fSoftHyphen + 8, 2);
+    fSoftHyphen = nullptr;
+    Place(0, u.unit, u.placed);
+    fAt += 2;
+    return true;
+  }
   const bool ownHyphen = fSoftHyphen != nullptr && u.unit == kSoftHyphenUnit &&
                          fElementCode == xMorvaElementCode::SoftHyphen;
+  } else if (BreaksAtSoftHyphen(u)) {
+    // The line breaks at the soft hyphen, whose hyphen shows: hiding it
+    // first would leave the line its width and move the pen of the next
+    // line back by as much.
+    return false;
   if (ownHyphen) {
     fSoftWidth = u.width;
   } else {
@@ -457,6 +472,28 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   fOpp->growing = !space && inside;
   fAt += 2;
   return true;
+// A break character that fits neither on the line without the pending
+// soft hyphen nor under a pending tab ends the line at that hyphen's place,
+// when it is the last one open.
+bool xMorvaComposer::BreaksAtSoftHyphen(const Unit& u) const {
+  return fSoftHyphen != nullptr && fOpp->open && !fOpp->inside && fOpp->kind == kLineBreakAtSoftHyphen &&
+         !FitsFrom(fX - fSoftWidth, u.width, u.unit);
+}
+
+// Whether the line holds nothing but property records and hidden soft
+// hyphens before byte `to`, nor any pen advance.
+bool xMorvaComposer::LineHoldsNoCharacter(uint32_t to) const {
+  if (fX != 0) return false;
+  for (uint32_t at = fLineStart; at < to;) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kUnit ||
+        (item.kind == StreamItem::kElement && item.unit != xMorvaElementCode::SoftHyphen))
+      return false;
+    at += std::max<uint32_t>(item.size, 2);
+  }
+  return true;
+}
+
 }
 
 // Notes the line as it stands as the place to break it at, before
@@ -573,8 +610,10 @@ void xMorvaComposer::AdvanceUnderTab(double w, uint16_t unit) {
   }
 }
 
-inline bool xMorvaComposer::Fits(double w, uint16_t unit) const {
-  if (!fTab.pending) return fX + w <= fRec.available;
+inline bool xMorvaComposer::Fits(double w, uint16_t unit) const { return FitsFrom(fX, w, unit); }
+
+inline bool xMorvaComposer::FitsFrom(double x, double w, uint16_t unit) const {
+  if (!fTab.pending) return x + w <= fRec.available;
   double d = w;
   if (fTab.kind == kTabCentre)
     d = w / 2 - fTab.remaining;
@@ -611,7 +650,8 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
   // unit that goes on with the one before it stays on the line, past its
   // edge, and so does a unit too wide for the empty line that the next
   // goes on with.
-  const bool empty = fRec.positions == 0 && fX == 0;
+  // A line that holds only soft hyphens, hidden, holds no character yet.
+  const bool empty = fX == 0 && (fRec.positions == 0 || LineHoldsNoCharacter(fAt));
   if (!u.picture && (ContinuesCluster(fAt) || (empty && ContinuesCluster(fAt + u.step)))) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
@@ -677,7 +717,7 @@ __attribute__((noinline)) bool xMorvaComposer::OpportunityInsideClusterBefore(ch
 // A unit too wide for an empty line stays on it alone.
 bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   RaiseToPicture(u);
-  fRec.positions = u.placed;
+  fRec.positions += u.placed;
   fRec.width = float(fX + u.width);
   fRec.height = Height(fLineM, fRec.flags);
   fRec.ascent = fLineM.ascent;

@@ -154,6 +154,9 @@ class xMorvaComposer {
   bool ContinuesCluster(uint32_t at) const;
   // Whether a break opportunity after the code point `unit`, before byte
   // `byteAfter`, falls inside such a character (a jamo before the rest of
+  bool FitsFrom(double x, double w, uint16_t unit) const;
+  bool BreaksAtSoftHyphen(const Unit& u) const;
+  bool LineHoldsNoCharacter(uint32_t to) const;
   // its syllable, a mark after a space); never inside an element's text
   // (`elementEnd` not 0).
   bool OpportunityInsideCluster(char32_t unit, uint32_t elementEnd, uint32_t byteAfter) const;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -54,36 +55,84 @@ TEST_F(Composition, BreaksAtTheLastSpaceThatFits) {
   EXPECT_EQ(SumPositions(), PositionsOf(StreamBytes(engine)));
 }
 
+void ExpectLikeAWholeComposition(xMorvaLines& lines, xMorvaLines& whole, xMorvaEngine& engine,
+                                 xMorvaFont& font, int step);
+
 struct ForcedCase {
   const char* name;
   int32_t textWidth;
-  std::u16string text;
+  Bytes text;
+  int32_t positions;
 };
 
 // A word wider than the line is cut where a unit no longer fits; a unit
-// wider than the line, or a line of no width at all, holds one unit.
+// wider than the line, or a line of no width at all, holds one unit, and
+// so does a line that begins with a soft hyphen (hidden: nothing stands
+// before it to hyphenate). No line has a negative width, and a soft
+// hyphen put into the text as a user does composes the lines a whole
+// composition makes.
 TEST_F(Composition, ForcedBreaksAlwaysProgress) {
+  const Bytes hyphen = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(0x00AD), 0);
   const ForcedCase cases[] = {
-      {"long word", 60, u"abcdefghijklmnopqrstuvwxyz"},
-      {"unit wider than the line", 3, u"MMM"},
-      {"no width", 0, u"abc"},
-      {"negative width", -50, u"ab"},
+      {"long word", 60, Stream().Text(u"abcdefghijklmnopqrstuvwxyz"), 26},
+      {"unit wider than the line", 3, Stream().Text(u"MMM"), 3},
+      {"no width", 0, Stream().Text(u"abc"), 3},
+      {"negative width", -50, Stream().Text(u"ab"), 2},
+      {"soft hyphen before an ideograph", 12,
+       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u845B"), 3},
+      {"soft hyphen before ideographs", 12,
+       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u4EAC\u845B"), 4},
+      {"soft hyphen after a letter that fits", 24,
+       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u845B"), 3},
   };
   for (const ForcedCase& c : cases) {
     document.textWidth = c.textWidth;
-    Load(Stream().Text(c.text));
+    Load(c.text);
     ASSERT_EQ(0, lines.ComposeAll(font)) << c.name;
     EXPECT_EQ(SumBytes(), engine.GetStreamSize()) << c.name;
-    EXPECT_EQ(SumPositions(), int32_t(c.text.size())) << c.name;
+    EXPECT_EQ(SumPositions(), c.positions) << c.name;
     EXPECT_GT(lines.GetLineCount(), 1) << c.name;
-    for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
+    const Bytes composed = StreamBytes(engine);
+    for (int32_t i = 0, start = 0; i < lines.GetLineCount(); start += int32_t(lines.GetLine(i).bytes), ++i) {
       const xMorvaLineRecord& r = lines.GetLine(i);
       EXPECT_GE(r.positions, 1) << c.name << " line " << i;
+      EXPECT_GT(r.width, 0) << c.name << " line " << i;
       const bool last = i + 1 == lines.GetLineCount();
-      EXPECT_TRUE(last || (r.flags & kLineForcedBreak)) << c.name;
+      EXPECT_TRUE(last || (r.flags & (kLineForcedBreak | kLineBreakAtSoftHyphen))) << c.name;
       EXPECT_TRUE(i == 0 || (r.flags & kLineContinuesWord)) << c.name;
-      EXPECT_TRUE(last || c.textWidth <= 3 || r.width <= c.textWidth) << c.name;
+      // Wider than the line only with one character on it.
+      int32_t characters = 0;
+      for (uint32_t at = uint32_t(start); at < start + r.bytes;) {
+        const StreamItem item = ReadStreamItem(composed.data() + at, uint32_t(composed.size()) - at);
+        characters += item.kind == StreamItem::kUnit ? 1 : 0;
+        at += item.size;
+      }
+      EXPECT_TRUE(last || c.textWidth <= 3 || r.width <= c.textWidth || characters == 1) << c.name;
     }
+    // Each line is as wide as its text measures, a shown hyphen with it.
+    uint32_t lineStart = 0;
+    for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
+      int32_t height = 0;
+      const uint32_t end = lineStart + lines.GetLine(i).bytes;
+      EXPECT_NEAR(lines.MeasureToOffset(font, lineStart, end, i, height), lines.GetLine(i).width, 0.01)
+          << c.name << " line " << i;
+      lineStart = end;
+    }
+    const Bytes laidOut = StreamBytes(engine);
+    // The soft hyphen put in last, between the letter and what follows.
+    Bytes without = c.text;
+    const auto at = std::search(without.begin(), without.end(), hyphen.begin(), hyphen.end());
+    if (at == without.end()) continue;
+    const uint32_t offset = uint32_t(at - without.begin());
+    without.erase(at, at + ptrdiff_t(hyphen.size()));
+    Load(without);
+    ASSERT_EQ(0, lines.ComposeAll(font)) << c.name;
+    const xMorvaLines::Change change = lines.RemoveForChange(offset, offset);
+    ASSERT_EQ(0, engine.InsertBytes(offset, hyphen.data(), uint32_t(hyphen.size())));
+    ASSERT_EQ(0, lines.RecomposeAfterChange(font, change, offset + uint32_t(hyphen.size())));
+    EXPECT_EQ(laidOut, StreamBytes(engine)) << c.name;
+    xMorvaLines whole(&document, &engine, 0, 4);
+    ExpectLikeAWholeComposition(lines, whole, engine, font, int(&c - cases));
   }
 }
 
