@@ -16,6 +16,7 @@
 #include "engine/xMorvaFont.h"
 #include "engine/xMorvaPictureElement.h"
 #include "framework/core/intl/Clusters.h"
+#include "framework/core/intl/DictionaryWords.h"
 #include "framework/core/streams/VStreamProgress.h"
 #include "framework/system/environment/VSystemServices.h"
 
@@ -25,11 +26,6 @@ constexpr uint16_t kSoftHyphenUnit = 0x00AD;
 constexpr int32_t kTabBorderBar = 5;
 // The first flags of a line that a composition can begin with.
 constexpr uint16_t kStartFlags = kLineFirstOfParagraph | kLineContinuesWord;
-
-bool IsBreakCharacter(uint16_t u) {
-  return IsSpaceUnit(u) || u == kSoftHyphenUnit || u == 0x002D || u == 0x2013 || u == 0x2014 ||
-         (u >= 0x1100 && u <= 0x1DFF) || (u >= 0x3000 && u <= 0xFB4F);
-}
 
 // A digest of a tab list, kept in each line record: the paragraphs after
 // an edit are composed again until their starting stops agree.
@@ -360,15 +356,17 @@ void xMorvaComposer::EnterElement(const StreamItem& item) {
 // costs composition a few hundredths of its time.
 inline bool xMorvaComposer::TakeUnit(Unit& u) {
   if (!u.picture && u.unit == kUnitParagraphEnd) return EndParagraph();
+  if (u.unit >= 0x0E00 && fAt >= fRunEnd && IsDictionaryUnit(u.unit)) FindRunBreaks();
   MeasureUnit(u);
   // The break range's code points hold the surrogate halves, which are no
   // characters: a line breaks before a pair or after it, never inside.
-  if (!u.picture && !u.pair && IsBreakCharacter(u.unit) && TakeBreakCharacter(u)) return false;
+  if (!u.picture && !u.pair && IsLineBreakUnit(u.unit) && TakeBreakCharacter(u)) return false;
   if (Fits(u.width, u.unit)) {
     Place(u.width, u.unit, u.placed);
     RaiseToPicture(u);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
+    NoteRunBreak();
     return false;
   }
   if (fOpp->open && !fOpp->inside) return BreakAtOpportunity(*fOpp, StretchNow());
@@ -425,6 +423,8 @@ bool xMorvaComposer::EndParagraph() {
 // opens a break opportunity after it: true. Otherwise it goes to the fit
 // test like any unit.
 bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
+  const bool ownHyphen = fSoftHyphen != nullptr && u.unit == kSoftHyphenUnit &&
+                         fElementCode == xMorvaElementCode::SoftHyphen;
   if (ownHyphen && LineHoldsNoCharacter(fElementStart)) {
     // Nothing before it on its line to hyphenate: the soft hyphen never
     // shows there, takes no room and is no place to break, which would
@@ -435,15 +435,13 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
     fAt += 2;
     return true;
   }
-  const bool ownHyphen = fSoftHyphen != nullptr && u.unit == kSoftHyphenUnit &&
-                         fElementCode == xMorvaElementCode::SoftHyphen;
+  if (ownHyphen) {
+    fSoftWidth = u.width;
   } else if (BreaksAtSoftHyphen(u)) {
     // The line breaks at the soft hyphen, whose hyphen shows: hiding it
     // first would leave the line its width and move the pen of the next
     // line back by as much.
     return false;
-  if (ownHyphen) {
-    fSoftWidth = u.width;
   } else {
     HideSoftHyphen();
   }
@@ -472,6 +470,8 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   fOpp->growing = !space && inside;
   fAt += 2;
   return true;
+}
+
 // A break character that fits neither on the line without the pending
 // soft hyphen nor under a pending tab ends the line at that hyphen's place,
 // when it is the last one open.
@@ -492,8 +492,6 @@ bool xMorvaComposer::LineHoldsNoCharacter(uint32_t to) const {
     at += std::max<uint32_t>(item.size, 2);
   }
   return true;
-}
-
 }
 
 // Notes the line as it stands as the place to break it at, before
@@ -569,6 +567,54 @@ void xMorvaComposer::RaiseToPicture(const Unit& u) {
   fBeforeM.ascent = std::max(fBeforeM.ascent, u.pictureHeight);
 }
 
+// --- Runs of scripts without spaces -----------------------------------
+
+// The run of Thai, Lao, Khmer or Myanmar units from the cursor (property
+// records inside it step over; an element, a paragraph end or another
+// character ends it), and the places inside it where the line-break
+// dictionary lets a line end.
+void xMorvaComposer::FindRunBreaks() {
+  std::u16string units;
+  std::vector<uint32_t> ends;
+  uint32_t at = fAt;
+  while (at < fSize) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kRecord) {
+      at += item.size;
+      continue;
+    }
+    if (item.kind != StreamItem::kUnit || !IsDictionaryUnit(item.unit)) break;
+    units.push_back(item.unit);
+    at += 2;
+    ends.push_back(at);
+  }
+  fRunStart = fAt;
+  fRunEnd = ends.empty() ? fAt + 2 : ends.back();
+  std::vector<int32_t> breaks;
+  DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
+  fRunBreaks.clear();
+  for (const int32_t place : breaks) fRunBreaks.push_back(ends[size_t(place - 1)]);
+  fNextRunBreak = fRunBreaks.empty() ? UINT32_MAX : fRunBreaks.front();
+}
+
+// The unit just placed ends a word of the run: the line may break after
+// it, as after a break character (a soft hyphen before it no longer can).
+void xMorvaComposer::OpenRunBreak() {
+  HideSoftHyphen();
+  OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
+  SeekRunBreak();
+}
+
+void xMorvaComposer::SeekRunBreak() {
+  if (fAt < fRunStart || fAt >= fRunEnd) {
+    fNextRunBreak = UINT32_MAX;
+    if (fAt < fRunStart) fRunStart = fRunEnd = 0;  // met again from its start
+    return;
+  }
+  const auto next = std::upper_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
+  fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;
+}
+
 // --- Tabs and soft hyphens ---------------------------------------------
 
 void xMorvaComposer::HideSoftHyphen() {
@@ -619,7 +665,7 @@ inline bool xMorvaComposer::FitsFrom(double x, double w, uint16_t unit) const {
     d = w / 2 - fTab.remaining;
   else if (!(fTab.kind == kTabDecimal && unit == fDecimal))
     d = w - fTab.remaining;
-  return fX + d <= fRec.available;
+  return x + d <= fRec.available;
 }
 
 // The unit goes on the line: the pen moves, the positions count.
@@ -656,6 +702,7 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
+    NoteRunBreak();
     return false;
   }
   fRec.flags |= kLineForcedBreak;
@@ -722,6 +769,7 @@ bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   fRec.height = Height(fLineM, fRec.flags);
   fRec.ascent = fLineM.ascent;
   fAt += u.step;
+  if (fAt == fNextRunBreak) SeekRunBreak();
   StoreLine(fAt);
   fX = 0;
   StartNextLine(fState, kLineContinuesWord, FontMetrics());
@@ -742,13 +790,14 @@ bool xMorvaComposer::BreakBeforeUnit(Unit& u) {
   // The unit begins the new line as it would on a line of its own: not a
   // break character (which would open a break there) and not wider than
   // the line.
-  if (MarkResumable(fElementEnd == 0 && (u.picture || !IsBreakCharacter(u.unit)) &&
+  if (MarkResumable(fElementEnd == 0 && (u.picture || !IsLineBreakUnit(u.unit)) &&
                     u.width <= fRec.available))
     return true;
   RaiseToPicture(u);
   fX = u.width;
   if (fElementEnd == 0) fRec.positions = u.placed;
   fAt += u.step;
+  NoteRunBreak();
   return false;
 }
 
@@ -808,6 +857,7 @@ bool xMorvaComposer::ResumeAfterTabBreak(uint32_t breakAt, const xMorvaPropertie
   fFont.BeginLine(&fRec, fState, 0);
   fX = 0;
   fAt = breakAt;
+  SeekRunBreak();
   fElementEnd = 0;
   fElementCode = 0;
   fSoftHyphen = nullptr;  // met again, if it lies after the break
@@ -930,8 +980,10 @@ void xMorvaComposer::DropOldRecordsToEnd() {
 // again at; after a change, true when an old line begins there in the same
 // way, so that the old lines from it on stand as they are.
 bool xMorvaComposer::MarkResumable(bool resumable) {
-  // A soft hyphen still pending would be shown or hidden by what follows.
-  resumable = resumable && fSoftHyphen == nullptr;
+  // A soft hyphen still pending would be shown or hidden by what follows;
+  // inside a run of Thai, Lao, Khmer or Myanmar the places to break depend
+  // on the whole run, which a composition from here would not read.
+  resumable = resumable && fSoftHyphen == nullptr && !(fLineStart > fRunStart && fLineStart < fRunEnd);
   fRec.resumable = resumable;
   if (resumable) fRec.stops = CurrentStops();
   if (fResume == nullptr || !resumable || fLine >= LineCount() || fLineStart >= fSize) return false;

@@ -138,11 +138,25 @@ class xMorvaComposer {
   void FitPicture(Unit& u) const;
   void RaiseToPicture(const Unit& u);
 
+  // Runs of Thai, Lao, Khmer and Myanmar, whose places to break the
+  // dictionary finds: the run from the unit at the cursor, and the place
+  // after the unit just placed when it is one.
+  void FindRunBreaks();
+  void NoteRunBreak() {
+    if (fAt == fNextRunBreak) OpenRunBreak();
+  }
+  void OpenRunBreak();
+  // The next place after the cursor, once it moved back.
+  void SeekRunBreak();
+
   // Tabs and soft hyphens.
   void HideSoftHyphen();
   void FinishTab();
   void AdvanceUnderTab(double w, uint16_t unit);
   bool Fits(double w, uint16_t unit) const;
+  bool FitsFrom(double x, double w, uint16_t unit) const;
+  bool BreaksAtSoftHyphen(const Unit& u) const;
+  bool LineHoldsNoCharacter(uint32_t to) const;
   void Place(double w, uint16_t unit, int32_t placed);
 
   // Line breaks.
@@ -154,9 +168,6 @@ class xMorvaComposer {
   bool ContinuesCluster(uint32_t at) const;
   // Whether a break opportunity after the code point `unit`, before byte
   // `byteAfter`, falls inside such a character (a jamo before the rest of
-  bool FitsFrom(double x, double w, uint16_t unit) const;
-  bool BreaksAtSoftHyphen(const Unit& u) const;
-  bool LineHoldsNoCharacter(uint32_t to) const;
   // its syllable, a mark after a space); never inside an element's text
   // (`elementEnd` not 0).
   bool OpportunityInsideCluster(char32_t unit, uint32_t elementEnd, uint32_t byteAfter) const;
@@ -232,6 +243,13 @@ class xMorvaComposer {
   // walk wrote (-1: none): reading ahead for a place to break, it may lie
   // in the old lines the new ones meet.
   int64_t fLastWritten = -1;
+  // The run of units of those scripts the walk met last, as the bytes
+  // [fRunStart, fRunEnd), the bytes after its units where the line may
+  // break, and the next of them (UINT32_MAX: none).
+  uint32_t fRunStart = 0;
+  uint32_t fRunEnd = 0;
+  std::vector<uint32_t> fRunBreaks;
+  uint32_t fNextRunBreak = UINT32_MAX;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;

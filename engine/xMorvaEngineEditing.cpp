@@ -536,14 +536,16 @@ void xMorvaEngine::StepPastTypedUnit(char16_t unit, int32_t wordBefore, bool wor
   // (an emoji, whose units the word rules read by its code point): the
   // word there is the one a caret given back there finds, and the look
   // stays the one typed with. A pair's high unit waits for its low one.
-  if (fSelStartOffset != after || IsHighSurrogateUnit(unit)) return;
-  if (!IsLowSurrogateUnit(unit)) {
-    const uint8_t* text = stream != nullptr ? stream : LockStream();
-    if (text == nullptr) return;
-    const bool edge = IsClusterPlace(text, fSelStart, PlaceSides{after, unit});
-    if (stream == nullptr) UnlockStream();
-    if (edge) return;
-  }
+  // Inside a run of Thai, Lao, Khmer or Myanmar the word is the
+  // dictionary's, found once the last unit stands.
+  if (fSelStartOffset != after) return;
+  const uint8_t* text = stream != nullptr ? stream : LockStream();
+  if (text == nullptr) return;
+  TakeDictionaryWord(text);
+  const bool edge = IsHighSurrogateUnit(unit) ||
+                    (!IsLowSurrogateUnit(unit) && IsClusterPlace(text, fSelStart, PlaceSides{after, unit}));
+  if (stream == nullptr) UnlockStream();
+  if (edge) return;
   const xMorvaProperties look(fCurrent);
   Select(fSelStart, fSelStart, true);
   fCurrent.CopyCharacterProperties(look);

@@ -104,6 +104,32 @@ TEST_F(KeyTest, CommandArrowsMoveByWord) {
     Press(kKeyRight, kCmd);
     EXPECT_EQ(Sel(), Pair(at, at));
   }
+  // Thai, Khmer and Lao put no spaces between words: the word keys stop
+  // where the dictionary ends each one.
+  const std::pair<std::u16string, std::vector<int32_t>> dictionaryTexts[] = {
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
+       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21",
+       {0, 4, 7, 11, 15, 18, 24}},
+      {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
+       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
+       {0, 5, 12, 21}},
+      {u"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99\u0E9E\u0EB2\u0EAA\u0EB2"
+       u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1",
+       {0, 4, 7, 11, 15, 18, 21}},
+  };
+  for (const auto& [text, stops] : dictionaryTexts) {
+    Select(0, Text()->GetLength());
+    for (const char16_t unit : text) document->TypeCharacter(unit);
+    Caret(0);
+    for (size_t i = 1; i < stops.size(); ++i) {
+      Press(kKeyRight, kCmd);
+      EXPECT_EQ(Sel(), Pair(stops[i], stops[i]));
+    }
+    for (size_t i = stops.size() - 1; i > 0; --i) {
+      Press(kKeyLeft, kCmd);
+      EXPECT_EQ(Sel(), Pair(stops[i - 1], stops[i - 1]));
+    }
+  }
   // An emoji is one character to the word keys and stays whole; a letter
   // typed at a word's end before punctuation, a paragraph end or another
   // script's word ends its word there.

@@ -529,6 +529,12 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
       {u"a\u0301b c", 4, {4, 5}, 5},
       {u"a \u0301b", 0, {0, 3}, 1},       // the word's space has a mark
       {u"\U0001F44D\U0001F3FD ok", 0, {0, 4}, 4},  // an emoji of no word: itself
+      // Thai and Khmer put no spaces between words: the dictionary's word.
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19", 5, {4, 7}, 7},
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19", 0, {0, 4}, 4},
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 4, {4, 8}, 7},
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 7, {4, 8}, 7},
+      {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB", 6, {5, 12}, 12},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.text.begin(), row.text.end()) + " at " + std::to_string(row.caret));
@@ -553,7 +559,8 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
   }
 }
 
-// Backspace, Delete and a typed letter at every cluster edge, undone and
+// Backspace (the last code point of a cluster, or an emoji sequence
+// whole), Delete and a typed letter at every cluster edge, undone and
 // redone: the units come back exactly and both ends of the selection stand
 // at cluster edges. A text pasted at every edge (another cluster text, and
 // one that starts with a mark, which Unicode joins to the cluster before

@@ -170,6 +170,54 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
   }
 }
 
+// Thai, Khmer, Lao and Myanmar put no spaces between words: a long
+// paragraph of them breaks where a word ends, as the dictionary finds the
+// words, never inside one, and never by force. Each row: a sentence and
+// the places its words end, the paragraph the sentence twelve times over.
+TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
+  const struct {
+    const char* name;
+    std::u16string sentence;
+    std::vector<int32_t> wordEnds;
+  } rows[] = {
+      {"Thai",
+       u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
+       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21",
+       {4, 7, 11, 15, 18, 24}},
+      {"Khmer",
+       u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
+       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
+       {5, 12, 21}},
+      {"Lao",
+       u"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99\u0E9E\u0EB2\u0EAA\u0EB2"
+       u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1",
+       {4, 7, 11, 15, 18, 21}},
+      {"Myanmar",
+       u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
+       u"\u100A\u103A",
+       {6, 8, 11, 14, 17}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.textWidth = 260;
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += row.sentence;
+    Load(Stream().Text(text));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    ASSERT_GT(lines.GetLineCount(), 2);
+    int32_t start = 0;
+    for (int32_t i = 0; i + 1 < lines.GetLineCount(); ++i) {
+      const xMorvaLineRecord& r = lines.GetLine(i);
+      start += r.positions;
+      const int32_t inSentence = start % int32_t(row.sentence.size());
+      EXPECT_TRUE(inSentence == 0 || std::count(row.wordEnds.begin(), row.wordEnds.end(), inSentence) == 1)
+          << "line " << i + 1 << " starts at " << start;
+      EXPECT_EQ(r.flags & kLineForcedBreak, 0) << "line " << i;
+      EXPECT_LE(r.width, 260) << "line " << i;
+    }
+  }
+}
+
 TEST_F(Composition, FortyThousandZeroWidthUnits) {
   const std::u16string text(40000, u'\u200D');
   Load(Stream().Text(text).Text(u"x"));
@@ -305,7 +353,7 @@ namespace {
 // space above all), tab stops, tabs and soft hyphens.
 Bytes LongParagraphPiece(std::mt19937& random) {
   const Bytes tab = Stream().Head(xMorvaElementCode::Tab, 14, 14).Raw(Bytes(14, 0));
-  switch (random() % 12) {
+  switch (random() % 13) {
     case 0: return Stream().Record(kPropSize, random() % 2 ? 18 : 9);
     case 1: return Stream().Text(u" ").Record(kPropSize, random() % 2 ? 24 : 12).Text(u"Big");
     case 2: return Stream().Record(kPropBold, int32_t(random() % 2));
@@ -314,6 +362,15 @@ Bytes LongParagraphPiece(std::mt19937& random) {
     case 5: return Stream().Text(u"-");
     case 6: return Stream().Text(std::u16string(20 + random() % 30, u'm'));
     case 7: return Stream().Tab(int16_t(40 + random() % 120), uint8_t(1 + random() % 3));
+    case 8: {
+      // Thai words without spaces, which the dictionary parts.
+      static const std::u16string kWords[] = {u"\u0E20\u0E32\u0E29\u0E32", u"\u0E44\u0E17\u0E22",
+                                              u"\u0E40\u0E1B\u0E47\u0E19", u"\u0E17\u0E35\u0E48",
+                                              u"\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21"};
+      std::u16string words;
+      for (int n = 1 + int(random() % 6); n > 0; --n) words += kWords[random() % std::size(kWords)];
+      return Stream().Text(words);
+    }
     default: {
       std::u16string word;
       for (int n = 1 + int(random() % 9); n > 0; --n) word += char16_t(u'a' + random() % 26);
