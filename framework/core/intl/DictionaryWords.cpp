@@ -5,43 +5,15 @@
 
 #include <unicode/ubrk.h>
 
+#include "framework/core/intl/IcuBreakIterator_p.h"
 #include "framework/core/intl/WordScripts.h"
 
 namespace {
 
-// One iterator of a kind a thread, made on first use and given each run in
-// turn: opening one reads its rules and dictionaries. A thread's iterators
-// go with it (ICU's data itself is given back when the module's statics
-// go, Clusters.cpp).
-class BreakIterator {
- public:
-  explicit BreakIterator(UBreakIteratorType type) : fType(type) {}
-  ~BreakIterator() {
-    if (fIterator != nullptr) ubrk_close(fIterator);
-  }
-  BreakIterator(const BreakIterator&) = delete;
-  BreakIterator& operator=(const BreakIterator&) = delete;
-  // The iterator over the units; null when ICU cannot make one.
-  UBreakIterator* Over(const char16_t* units, int32_t count) {
-    UErrorCode status = U_ZERO_ERROR;
-    if (fIterator == nullptr) {
-      fIterator = ubrk_open(fType, "", nullptr, 0, &status);
-      if (U_FAILURE(status)) {
-        fIterator = nullptr;
-        return nullptr;
-      }
-    }
-    ubrk_setText(fIterator, reinterpret_cast<const UChar*>(units), count, &status);
-    return U_SUCCESS(status) ? fIterator : nullptr;
-  }
-
- private:
-  UBreakIteratorType fType;
-  UBreakIterator* fIterator = nullptr;
-};
-
-thread_local BreakIterator tWords(UBRK_WORD);
-thread_local BreakIterator tLines(UBRK_LINE);
+// This thread's word and line break iterators (ICU's data itself is given
+// back when the module's statics go, Clusters.cpp).
+thread_local IcuBreakIterator tWords(UBRK_WORD);
+thread_local IcuBreakIterator tLines(UBRK_LINE);
 
 }  // namespace
 
@@ -55,9 +27,8 @@ void DictionaryWordAt(const char16_t* units, int32_t count, int32_t at, int32_t&
   if (iterator == nullptr) return;
   // The word that holds the place, or, at the run's end, the last one.
   const int32_t place = at - from;
-  const int32_t before = place == to - from ? ubrk_preceding(iterator, place) : ubrk_isBoundary(iterator, place)
-                                                                                    ? place
-                                                                                    : ubrk_preceding(iterator, place);
+  int32_t before = place;
+  if (place == to - from || !ubrk_isBoundary(iterator, place)) before = ubrk_preceding(iterator, place);
   const int32_t after = ubrk_following(iterator, before == UBRK_DONE ? 0 : before);
   start = from + (before == UBRK_DONE ? 0 : before);
   end = from + (after == UBRK_DONE ? to - from : after);
