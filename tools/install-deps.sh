@@ -20,6 +20,7 @@ packages=(
   libharfbuzz-dev       # marks on their letters, joiners unseen: runs shaped by HarfBuzz
   fonts-liberation2 fonts-dejavu-core fonts-symbola
   fonts-wqy-microhei    # CJK where a face lacks it (Arabic comes from DejaVu Sans)
+  fonts-noto-core       # Devanagari, Bengali, Tamil, Thai, Khmer and Sinhala (Noto Sans)
   libcairo2-dev         # printed pages are written as PDF files
   poppler-utils         # the print tests read those files back (pdftotext, pdftoppm)
   strace                # the save's trace: the new file's protection before its flush
@@ -35,6 +36,7 @@ packages=(
   # check French and German words, whose dictionaries count the full stop
   # among their word characters.
   libhunspell-dev hunspell hunspell-en-us hunspell-fr-classical hunspell-de-de
+  hunspell-th hunspell-hi   # the words of Thai and Hindi
 )
 fi
 

@@ -620,7 +620,7 @@ TEST(GdiFontDraw, CharactersTheFaceLacksComeFromAFallbackFont) {
   EXPECT_GT(boxWidth, 0);
 }
 
-// A character that no configured font has (Thai, Devanagari, an unassigned
+// A character that no configured font has (Telugu, Gujarati, an unassigned
 // code) shows the face's missing-glyph box, one a character, drawn where it
 // is measured; where the face's own mark is blank (Liberation Serif's,
 // Liberation Sans Italic's) the box of the first font that has one stands in.
@@ -631,7 +631,7 @@ TEST(GdiFontDraw, ACharacterNoFontHasShowsAMissingGlyphBox) {
   };
   const Face faces[] = {{"Times New Roman", 0}, {"Times New Roman", 1}, {"Arial", 1},
                         {"Arial", 0},           {"Courier New", 0},     {"DejaVu Sans", 1}};
-  const std::u16string texts[] = {u"\u0E2A\u0E27\u0E31", u"\u0928\u092E\u0938", u"\u0378\u0378\u0378"};
+  const std::u16string texts[] = {u"\u0C38\u0C35\u0C24", u"\u0AA8\u0AAE\u0AB8", u"\u0378\u0378\u0378"};
   for (const Face& face : faces) {
     for (const std::u16string& text : texts) {
       SCOPED_TRACE(std::string(face.name) + (face.italic ? " italic " : " ") + std::to_string(int(text[0])));

@@ -272,7 +272,9 @@ TEST(GdiFontEnum, EveryFamilyOnceInNameOrderWithTheWindowsFaces) {
   std::vector<std::string> expected = {
       "Arial",          "Courier",          "Courier New",     "DejaVu Sans",
       "DejaVu Sans Mono", "DejaVu Serif",   "Liberation Mono", "Liberation Sans",
-      "Liberation Serif", "MS Sans Serif",  "Symbola",         "Times New Roman",
+      "Liberation Serif", "MS Sans Serif",  "Noto Sans Bengali", "Noto Sans Devanagari",
+      "Noto Sans Khmer", "Noto Sans Sinhala", "Noto Sans Tamil", "Noto Sans Thai",
+      "Symbola",          "Times New Roman",
       "WenQuanYi Micro Hei", "WenQuanYi Micro Hei Mono", "Wingdings"};
   EXPECT_EQ(Names(seen), expected);
   for (size_t i = 0; i < seen.fonts.size(); ++i) {

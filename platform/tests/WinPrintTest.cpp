@@ -802,18 +802,18 @@ TEST_F(Printing, StylesNoFileHasPrintAsSlantedOrEmboldenedText) {
   }
 }
 
-// Characters that no configured font has (Thai, Devanagari, an unassigned
+// Characters that no configured font has (Telugu, Gujarati, an unassigned
 // code) print as the face's missing-glyph box, one a character, also where
 // the face's own mark is blank (Liberation Serif, Liberation Sans Italic);
 // the characters read back as they were.
 TEST_F(Printing, CharactersNoFontHasPrintAsMissingGlyphBoxes) {
   ResetHeadlessPrinting();
-  const std::u16string thai = u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35";
-  const std::u16string devanagari = u"\u0928\u092E\u0938\u094D\u0924\u0947";
+  const std::u16string telugu = u"\u0C38\u0C35\u0C24\u0C2E\u0C28\u0C38";
+  const std::u16string gujarati = u"\u0AA8\u0AAE\u0AB8\u0ACD\u0AA4\u0AC7";
   const std::vector<PrintedLine> lines = {
-      {"Times New Roman", FW_NORMAL, 0, thai},  {"Times New Roman", FW_BOLD, 1, devanagari},
-      {"Arial", FW_NORMAL, 1, thai},            {"Arial", FW_NORMAL, 0, devanagari},
-      {"Courier New", FW_NORMAL, 0, thai},      {"DejaVu Sans", FW_NORMAL, 0, u"\u0378\u0378\u0378"},
+      {"Times New Roman", FW_NORMAL, 0, telugu},  {"Times New Roman", FW_BOLD, 1, gujarati},
+      {"Arial", FW_NORMAL, 1, telugu},            {"Arial", FW_NORMAL, 0, gujarati},
+      {"Courier New", FW_NORMAL, 0, telugu},      {"DejaVu Sans", FW_NORMAL, 0, u"\u0378\u0378\u0378"},
   };
   const std::string pdf = folder + "/boxes.pdf";
   ASSERT_EQ(PrintOnePage(pdf, nullptr, [&](HDC dc) { PrintLines(dc, lines); }), "");
@@ -826,10 +826,8 @@ TEST_F(Printing, CharactersNoFontHasPrintAsMissingGlyphBoxes) {
     EXPECT_GT(InkOfLine(page, width, i).pixels, 40 * int(lines[i].text.size()));
   }
   const std::string text = OneLine(Run("pdftotext '" + pdf + "' -"));
-  EXPECT_NE(text.find("\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("\xE0\xA4\xA8\xE0\xA4\xAE"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE0\xB0\xB8\xE0\xB0\xB5\xE0\xB0\xA4\xE0\xB0\xAE\xE0\xB0\xA8\xE0\xB0\xB8"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE0\xAA\xA8\xE0\xAA\xAE"), std::string::npos) << text;
 }
 
 // Letters followed by their combining marks print as the letters that hold
@@ -883,7 +881,7 @@ TEST_F(Printing, ARunPrintsTheSameAmongOthersAsAlone) {
     PrintedLine line;
     bool clipped;
   };
-  const std::u16string mixed = u"Mixed \u4E2D\u6587 \u0E2A\u0E27 \U0001F600 words";
+  const std::u16string mixed = u"Mixed \u4E2D\u6587 \u0C38\u0C35 \U0001F600 words";
   const std::vector<Drawn> runs = {
       {{"Arial", FW_NORMAL, 0, mixed}, false},
       {{"DejaVu Sans", FW_NORMAL, 1, u"Slanted words"}, false},
