@@ -356,17 +356,18 @@ void xMorvaComposer::EnterElement(const StreamItem& item) {
 // costs composition a few hundredths of its time.
 inline bool xMorvaComposer::TakeUnit(Unit& u) {
   if (!u.picture && u.unit == kUnitParagraphEnd) return EndParagraph();
-  if (u.unit >= 0x0E00 && fAt >= fRunEnd && IsDictionaryUnit(u.unit)) FindRunBreaks();
   MeasureUnit(u);
   // The break range's code points hold the surrogate halves, which are no
   // characters: a line breaks before a pair or after it, never inside.
-  if (!u.picture && !u.pair && IsLineBreakUnit(u.unit) && TakeBreakCharacter(u)) return false;
+  // A unit of Thai, Lao, Khmer or Myanmar takes its own road too.
+  if (!u.picture && !u.pair &&
+      (IsLineBreakUnit(u.unit) ? TakeBreakCharacter(u) : MayBeRunUnit(u.unit) && TakeRunUnit(u)))
+    return false;
   if (Fits(u.width, u.unit)) {
     Place(u.width, u.unit, u.placed);
     RaiseToPicture(u);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
-    NoteRunBreak();
     return false;
   }
   if (fOpp->open && !fOpp->inside) return BreakAtOpportunity(*fOpp, StretchNow());
@@ -437,7 +438,7 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   }
   if (ownHyphen) {
     fSoftWidth = u.width;
-  } else if (BreaksAtSoftHyphen(u)) {
+  } else if (fSoftHyphen != nullptr && BreaksAtSoftHyphen(u)) {
     // The line breaks at the soft hyphen, whose hyphen shows: hiding it
     // first would leave the line its width and move the pen of the next
     // line back by as much.
@@ -569,14 +570,43 @@ void xMorvaComposer::RaiseToPicture(const Unit& u) {
 
 // --- Runs of scripts without spaces -----------------------------------
 
-// The run of Thai, Lao, Khmer or Myanmar units from the cursor (property
+// A unit of Thai, Lao, Khmer or Myanmar that fits is placed: true. The
+// first of a run finds the run's places to break, and one that ends a word
+// opens a place after it. Otherwise (another character, or one that does
+// not fit) it goes to the fit test like any unit.
+bool xMorvaComposer::TakeRunUnit(Unit& u) {
+  if (!IsDictionaryUnit(u.unit)) return false;
+  if (fAt >= fRunEnd || fAt < fRunStart) FindRunBreaks(fAt);
+  if (!Fits(u.width, u.unit)) return false;
+  Place(u.width, u.unit, u.placed);
+  fAt += u.step;
+  if (fOpp->growing) GrowOpportunity(u);
+  if (fAt == fNextRunBreak) OpenRunBreak();
+  return true;
+}
+
+// A unit of Thai, Lao, Khmer or Myanmar was placed, the cursor after it:
+// the first of a run finds the run's places to break; one that ends a
+// word opens a place after it (with `open`).
+void xMorvaComposer::PassRunUnit(bool open) {
+  if (!IsDictionaryUnit(StreamUnit(fS + fAt - 2))) return;
+  if (fAt - 2 >= fRunEnd || fAt - 2 < fRunStart) FindRunBreaks(fAt - 2);
+  if (fAt != fNextRunBreak) return;
+  if (open) {
+    OpenRunBreak();
+  } else {
+    SeekRunBreak();
+  }
+}
+
+// The run of Thai, Lao, Khmer or Myanmar units from `from` (property
 // records inside it step over; an element, a paragraph end or another
 // character ends it), and the places inside it where the line-break
 // dictionary lets a line end.
-void xMorvaComposer::FindRunBreaks() {
+void xMorvaComposer::FindRunBreaks(uint32_t from) {
   std::u16string units;
   std::vector<uint32_t> ends;
-  uint32_t at = fAt;
+  uint32_t at = from;
   while (at < fSize) {
     const StreamItem item = ReadStreamItem(fS + at, fSize - at);
     if (item.kind == StreamItem::kRecord) {
@@ -588,13 +618,15 @@ void xMorvaComposer::FindRunBreaks() {
     at += 2;
     ends.push_back(at);
   }
-  fRunStart = fAt;
-  fRunEnd = ends.empty() ? fAt + 2 : ends.back();
+  fRunStart = from;
+  fRunEnd = ends.empty() ? from + 2 : ends.back();
   std::vector<int32_t> breaks;
   DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
   fRunBreaks.clear();
   for (const int32_t place : breaks) fRunBreaks.push_back(ends[size_t(place - 1)]);
-  fNextRunBreak = fRunBreaks.empty() ? UINT32_MAX : fRunBreaks.front();
+  // The first place at the cursor or after it.
+  const auto next = std::lower_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
+  fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;
 }
 
 // The unit just placed ends a word of the run: the line may break after
@@ -702,7 +734,7 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
-    NoteRunBreak();
+    if (MayBeRunUnit(u.unit)) PassRunUnit(true);
     return false;
   }
   fRec.flags |= kLineForcedBreak;
@@ -769,7 +801,8 @@ bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   fRec.height = Height(fLineM, fRec.flags);
   fRec.ascent = fLineM.ascent;
   fAt += u.step;
-  if (fAt == fNextRunBreak) SeekRunBreak();
+  // The line ends after the unit: no place to open there.
+  if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(false);
   StoreLine(fAt);
   fX = 0;
   StartNextLine(fState, kLineContinuesWord, FontMetrics());
@@ -797,7 +830,7 @@ bool xMorvaComposer::BreakBeforeUnit(Unit& u) {
   fX = u.width;
   if (fElementEnd == 0) fRec.positions = u.placed;
   fAt += u.step;
-  NoteRunBreak();
+  if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(true);
   return false;
 }
 

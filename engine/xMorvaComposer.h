@@ -139,12 +139,14 @@ class xMorvaComposer {
   void RaiseToPicture(const Unit& u);
 
   // Runs of Thai, Lao, Khmer and Myanmar, whose places to break the
-  // dictionary finds: the run from the unit at the cursor, and the place
-  // after the unit just placed when it is one.
-  void FindRunBreaks();
-  void NoteRunBreak() {
-    if (fAt == fNextRunBreak) OpenRunBreak();
-  }
+  // dictionary finds: a unit of one taken, or placed by a break, the run
+  // from a byte, and the place after the unit just placed when it is one.
+  // The test each unit placed passes, one branch for most text: the
+  // scripts all stand from U+0E00 to U+AA7F.
+  static bool MayBeRunUnit(uint16_t unit) { return __builtin_expect(unit >= 0x0E00, 0) && unit <= 0xAA7F; }
+  __attribute__((noinline)) bool TakeRunUnit(Unit& u);
+  __attribute__((noinline)) void PassRunUnit(bool open);
+  void FindRunBreaks(uint32_t from);
   void OpenRunBreak();
   // The next place after the cursor, once it moved back.
   void SeekRunBreak();
