@@ -52,20 +52,18 @@ inline std::vector<std::u16string> ClustersOf(const std::u16string& text) {
 // keycap, a flag, a tag sequence) or of a character with a variation
 // selector.
 inline std::u16string BackspacedCluster(const std::u16string& cluster) {
-  bool joiner = false;
-  bool pictograph = false;
+  bool joiner = false, pictograph = false, whole = false;
   size_t last = 0;
   for (size_t at = 0; at < cluster.size();) {
-    last = at;
     UChar32 c = 0;
+    last = at;
     U16_NEXT(cluster.data(), at, cluster.size(), c);
-    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-        c == 0x20E3 || (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F))
-      return u"";
+    whole = whole || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+            c == 0x20E3 || (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
     joiner = joiner || c == 0x200D;
     pictograph = pictograph || u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
   }
-  return joiner && pictograph ? u"" : cluster.substr(0, last);
+  return whole || (joiner && pictograph) ? u"" : cluster.substr(0, last);
 }
 
 inline bool IsEdge(const std::u16string& text, int32_t at) {

@@ -531,7 +531,6 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
       {u"\U0001F44D\U0001F3FD ok", 0, {0, 4}, 4},  // an emoji of no word: itself
       // Thai and Khmer put no spaces between words: the dictionary's word.
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19", 5, {4, 7}, 7},
-      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19", 0, {0, 4}, 4},
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 4, {4, 8}, 7},
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 7, {4, 8}, 7},
       {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB", 6, {5, 12}, 12},

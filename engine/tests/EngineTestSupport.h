@@ -116,10 +116,8 @@ inline void UseTestWordCharacters() {
   for (uint32_t c = 0xAC00; c <= 0xD7A3; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
   for (uint32_t c = 0xFE00; c <= 0xFE0F; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
   for (uint32_t c = 0x0620; c <= 0x06D3; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
-  for (const auto& [first, last] : {std::pair{0x0E01u, 0x0E4Eu}, {0x0E81u, 0x0EDFu}, {0x1000u, 0x109Fu},
-                                    {0x1780u, 0x17D3u}}) {
+  for (const auto& [first, last] : {std::pair{0x0E01u, 0x0EDFu}, {0x1000u, 0x109Fu}, {0x1780u, 0x17D3u}})
     for (uint32_t c = first; c <= last; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
-  }
   SetWordCharacters(table);
 }
 

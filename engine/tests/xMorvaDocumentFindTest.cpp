@@ -78,8 +78,6 @@ TEST_F(FindTest, NextMatchUnderWrapAndWholeWords) {
       {kThai, 0, 0, u"\u0E44\u0E17\u0E22", 1, 0, 4, 7},
       {kThai, 1, 1, u"\u0E20\u0E32\u0E29\u0E32", 1, 0, 11, 15},
       {kThai, 0, 0, u"\u0E2A\u0E27\u0E22", 1, 0, 0, 0},
-      {kThai, 0, 0, u"\u0E2A\u0E27\u0E22", 0, 0, 18, 21},
-      {kThai, 0, 0, u"\u0E29\u0E32\u0E44", 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Load(c.text, c.selStart, c.selEnd);

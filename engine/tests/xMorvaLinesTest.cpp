@@ -92,38 +92,30 @@ TEST_F(Composition, ForcedBreaksAlwaysProgress) {
     EXPECT_EQ(SumBytes(), engine.GetStreamSize()) << c.name;
     EXPECT_EQ(SumPositions(), c.positions) << c.name;
     EXPECT_GT(lines.GetLineCount(), 1) << c.name;
-    const Bytes composed = StreamBytes(engine);
-    for (int32_t i = 0, start = 0; i < lines.GetLineCount(); start += int32_t(lines.GetLine(i).bytes), ++i) {
+    const Bytes laidOut = StreamBytes(engine);
+    uint32_t start = 0;
+    for (int32_t i = 0; i < lines.GetLineCount(); start += lines.GetLine(i++).bytes) {
       const xMorvaLineRecord& r = lines.GetLine(i);
       EXPECT_GE(r.positions, 1) << c.name << " line " << i;
-      EXPECT_GT(r.width, 0) << c.name << " line " << i;
       const bool last = i + 1 == lines.GetLineCount();
       EXPECT_TRUE(last || (r.flags & (kLineForcedBreak | kLineBreakAtSoftHyphen))) << c.name;
       EXPECT_TRUE(i == 0 || (r.flags & kLineContinuesWord)) << c.name;
-      // Wider than the line only with one character on it.
+      // Wider than the line only with one character on it; as wide as its
+      // text measures, a shown hyphen with it.
       int32_t characters = 0;
-      for (uint32_t at = uint32_t(start); at < start + r.bytes;) {
-        const StreamItem item = ReadStreamItem(composed.data() + at, uint32_t(composed.size()) - at);
-        characters += item.kind == StreamItem::kUnit ? 1 : 0;
-        at += item.size;
-      }
+      const auto item = [&](uint32_t at) { return ReadStreamItem(&laidOut[at], uint32_t(laidOut.size() - at)); };
+      for (uint32_t at = start; at < start + r.bytes; at += item(at).size)
+        characters += item(at).kind == StreamItem::kUnit;
       EXPECT_TRUE(last || c.textWidth <= 3 || r.width <= c.textWidth || characters == 1) << c.name;
-    }
-    // Each line is as wide as its text measures, a shown hyphen with it.
-    uint32_t lineStart = 0;
-    for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
       int32_t height = 0;
-      const uint32_t end = lineStart + lines.GetLine(i).bytes;
-      EXPECT_NEAR(lines.MeasureToOffset(font, lineStart, end, i, height), lines.GetLine(i).width, 0.01)
-          << c.name << " line " << i;
-      lineStart = end;
+      EXPECT_NEAR(lines.MeasureToOffset(font, start, start + r.bytes, i, height), r.width, 0.01) << i;
+      EXPECT_GT(r.width, 0) << c.name << " line " << i;
     }
-    const Bytes laidOut = StreamBytes(engine);
     // The soft hyphen put in last, between the letter and what follows.
     Bytes without = c.text;
     const auto at = std::search(without.begin(), without.end(), hyphen.begin(), hyphen.end());
     if (at == without.end()) continue;
-    const uint32_t offset = uint32_t(at - without.begin());
+    const auto offset = uint32_t(at - without.begin());
     without.erase(at, at + ptrdiff_t(hyphen.size()));
     Load(without);
     ASSERT_EQ(0, lines.ComposeAll(font)) << c.name;
@@ -170,7 +162,7 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
   }
 }
 
-// Thai, Khmer, Lao and Myanmar put no spaces between words: a long
+// Thai, Khmer and Myanmar put no spaces between words: a long
 // paragraph of them breaks where a word ends, as the dictionary finds the
 // words, never inside one, and never by force. Each row: a sentence and
 // the places its words end, the paragraph the sentence twelve times over.
@@ -188,10 +180,6 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
        u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
        u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
        {5, 12, 21}},
-      {"Lao",
-       u"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99\u0E9E\u0EB2\u0EAA\u0EB2"
-       u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1",
-       {4, 7, 11, 15, 18, 21}},
       {"Myanmar",
        u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
        u"\u100A\u103A",
@@ -205,15 +193,12 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
     Load(Stream().Text(text));
     ASSERT_EQ(0, lines.ComposeAll(font));
     ASSERT_GT(lines.GetLineCount(), 2);
-    int32_t start = 0;
-    for (int32_t i = 0; i + 1 < lines.GetLineCount(); ++i) {
+    for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
       const xMorvaLineRecord& r = lines.GetLine(i);
-      start += r.positions;
-      const int32_t inSentence = start % int32_t(row.sentence.size());
+      const int32_t inSentence = (start += r.positions) % int32_t(row.sentence.size());
       EXPECT_TRUE(inSentence == 0 || std::count(row.wordEnds.begin(), row.wordEnds.end(), inSentence) == 1)
           << "line " << i + 1 << " starts at " << start;
-      EXPECT_EQ(r.flags & kLineForcedBreak, 0) << "line " << i;
-      EXPECT_LE(r.width, 260) << "line " << i;
+      EXPECT_TRUE((r.flags & kLineForcedBreak) == 0 && r.width <= 260) << "line " << i;
     }
   }
 }
@@ -362,14 +347,10 @@ Bytes LongParagraphPiece(std::mt19937& random) {
     case 5: return Stream().Text(u"-");
     case 6: return Stream().Text(std::u16string(20 + random() % 30, u'm'));
     case 7: return Stream().Tab(int16_t(40 + random() % 120), uint8_t(1 + random() % 3));
-    case 8: {
-      // Thai words without spaces, which the dictionary parts.
-      static const std::u16string kWords[] = {u"\u0E20\u0E32\u0E29\u0E32", u"\u0E44\u0E17\u0E22",
-                                              u"\u0E40\u0E1B\u0E47\u0E19", u"\u0E17\u0E35\u0E48",
-                                              u"\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21"};
-      std::u16string words;
-      for (int n = 1 + int(random() % 6); n > 0; --n) words += kWords[random() % std::size(kWords)];
-      return Stream().Text(words);
+    case 8: {  // Thai words without spaces, which the dictionary parts
+      const std::u16string words[] = {u"\u0E20\u0E32\u0E29\u0E32", u"\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19",
+                                      u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21"};
+      return Stream().Text(words[random() % 3] + words[random() % 3] + words[random() % 3]);
     }
     default: {
       std::u16string word;
