@@ -64,6 +64,17 @@ xMorvaTextMatcher::xMorvaTextMatcher(const std::u16string& pattern, bool wholeWo
   }
 }
 
+void xMorvaTextMatcher::AskDictionaryEdges(const xMorvaDictionaryEdges& edges) {
+  fEdges = edges;
+  const bool ask = fWholeWord && edges.isEdge != nullptr && !fPattern.empty();
+  fAskStart = ask && IsDictionaryUnit(fPattern.front());
+  fAskEnd = ask && IsDictionaryUnit(fPattern.back());
+}
+
+bool xMorvaTextMatcher::DictionaryEdgesHold(int32_t start, int32_t end) const {
+  return (!fAskStart || fEdges.isEdge(fEdges.context, start)) && (!fAskEnd || fEdges.isEdge(fEdges.context, end));
+}
+
 void xMorvaTextMatcher::Complete(int32_t start, int32_t end) {
   fFound = true;
   fIdle = false;
@@ -212,6 +223,7 @@ bool xMorvaTextMatcher::DecideWaiting(VClusterEdge endEdge) {
     if (!fKeeping) TakeUnitsFromRing();
     if (!IsEdge(fWaitStart, startEdge) || !IsEdge(fWaitEnd, endEdge)) return false;
   }
+  if ((fAskStart || fAskEnd) && !DictionaryEdgesHold(fWaitStart, fWaitEnd)) return false;
   Complete(fWaitStart, fWaitEnd);
   return true;
 }
@@ -224,7 +236,7 @@ bool xMorvaTextMatcher::StartsWord() const {
     before = WordScriptOf(fBase);
     if (before == VWordScript::kEither) before = fPreviousWord;
   }
-  return WordScriptsPart(before, fStartScript);
+  return WordScriptsMayPart(before, fStartScript);
 }
 
 void xMorvaTextMatcher::NoteJoiningUnit(char16_t unit) {
@@ -246,7 +258,7 @@ bool xMorvaTextMatcher::FeedCharacter(char16_t unit, bool propertiesMatch) {
   if (fWaiting) {
     if (fWaitForLow) {
       if (DecideWaiting(VClusterEdge::kAsk)) return true;
-    } else if (fWholeWord && fIsWord(unit) && !WordScriptsPart(fEndScript, WordScriptOf(folded))) {
+    } else if (fWholeWord && fIsWord(unit) && !WordScriptsMayPart(fEndScript, WordScriptOf(folded))) {
       fWaiting = false;
     } else {
       // Whether a character starts here, as the units on either side tell.
@@ -335,6 +347,67 @@ bool xMorvaTextMatcher::Finish(int next, char16_t after, char16_t second) {
 
 // ---- The stored document
 
+namespace {
+
+// A stored document's element stream, from its leading header element.
+struct StoredBody {
+  const uint8_t* block;
+  uint32_t size;
+  VByteReader::Order order;
+  xMorvaWordTest isWord;
+};
+
+// Walks the stored stream item by item: `unit` takes each character unit,
+// `element` each element's code (the header first); either answers false
+// to stop. An element that runs past the block ends the walk there.
+template <typename Unit, typename Element>
+void WalkStoredBody(const StoredBody& body, Unit unit, Element element) {
+  VByteReader reader(body.block, body.size, body.order);
+  while (reader.Remaining() >= 2) {
+    const uint16_t value = reader.U16();
+    if (value != 0) {
+      if (!unit(value)) return;
+      continue;
+    }
+    if (reader.Remaining() < 6) return;
+    const uint16_t code = reader.U16();
+    if (code < kFirstElement) {
+      reader.U32();  // a property record: no position
+      continue;
+    }
+    if (reader.Remaining() < 8) return;
+    const uint32_t length = reader.U32();
+    reader.U32();
+    if (length > reader.Remaining()) return;
+    reader.Skip(length);
+    if (!element(code)) return;
+  }
+}
+
+// Where the dictionary puts a word's edge in the stored text: its units
+// around the position read from the block's start.
+bool StoredDictionaryEdge(const void* context, int32_t position) {
+  const auto& body = *static_cast<const StoredBody*>(context);
+  std::u16string units;
+  const int32_t first = std::max(position - kDictionaryContext, 0);
+  int32_t at = 0;
+  const auto take = [&](char16_t unit) {
+    if (at >= first) units.push_back(unit);
+    return ++at < position + kDictionaryContext;
+  };
+  WalkStoredBody(body, take, [&](uint16_t) { return take(0); });
+  const int32_t place = position - first;
+  if (place <= 0 || place >= int32_t(units.size()) || !IsDictionaryUnit(units[size_t(place - 1)]) ||
+      !IsDictionaryUnit(units[size_t(place)]))
+    return true;
+  int32_t start = 0;
+  int32_t end = 0;
+  DictionaryWordInWindow(units.data(), int32_t(units.size()), place, body.isWord, start, end);
+  return start == place;
+}
+
+}  // namespace
+
 int32_t SearchStoredText(const uint8_t* block, uint32_t size, const std::u16string& text, bool wholeWord,
                          bool caseSensitive, xMorvaWordTest isWord) {
   if (block == nullptr || size < 4) return kStoredTextNotAStream;
@@ -353,27 +426,11 @@ int32_t SearchStoredText(const uint8_t* block, uint32_t size, const std::u16stri
   // The header and store stand as one element in front of the body: it
   // takes position 0, so body positions come out counted from 1.
   xMorvaTextMatcher matcher(text, wholeWord, caseSensitive, isWord, kSpace, 0);
-  VByteReader reader(block, size, order);
-  while (!matcher.IsFound() && reader.Remaining() >= 2) {
-    const uint16_t unit = reader.U16();
-    if (unit != 0) {
-      matcher.Character(unit, true);
-      continue;
-    }
-    if (reader.Remaining() < 6) break;
-    const uint16_t code = reader.U16();
-    if (code < kFirstElement) {
-      reader.U32();  // a property record: no position
-      continue;
-    }
-    if (reader.Remaining() < 8) break;
-    const uint32_t length = reader.U32();
-    reader.U32();
-    // An element that runs past the block ends the walk there.
-    if (length > reader.Remaining()) break;
-    reader.Skip(length);
-    matcher.Element(code, true);
-  }
+  const StoredBody body{block, size, order, isWord};
+  matcher.AskDictionaryEdges({StoredDictionaryEdge, &body});
+  WalkStoredBody(
+      body, [&](char16_t unit) { return !matcher.Character(unit, true); },
+      [&](uint16_t code) { return !matcher.Element(code, true); });
   if (!matcher.IsFound()) matcher.Finish(0);
   return matcher.IsFound() ? matcher.MatchStart() : kStoredTextNotFound;
 }

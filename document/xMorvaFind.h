@@ -53,7 +53,18 @@ bool HasPropertyCriteria(const xMorvaPropertiesStates& states);
 // word characters of different scripts (a Latin letter and a CJK
 // ideograph) still belong to different words (framework/core/intl/WordScripts.h):
 // a whole word is asked about them only where a match can start or end.
+// Between two units of Thai, Lao, Khmer or Myanmar a whole word may start
+// or end: the matcher lets a match through, and its caller asks the
+// dictionary of the match's ends (DictionaryWordInWindow).
 using xMorvaWordTest = bool (*)(char16_t unit);
+
+// Whether the dictionary puts a word's edge at a position of the text the
+// matcher walks, asked of a whole word's ends that stand between two units
+// of Thai, Lao, Khmer or Myanmar: the caller reads the text around it.
+struct xMorvaDictionaryEdges {
+  bool (*isEdge)(const void* context, int32_t position) = nullptr;
+  const void* context = nullptr;
+};
 
 // The matching of a pattern against the positions of a text, one item at a
 // time. Every candidate start is followed on its own, so after a mismatch
@@ -104,8 +115,12 @@ class xMorvaTextMatcher {
   // What a unit that follows the walk is to Finish: 1 when it carries on
   // the word of the last unit fed, else 2.
   int Follows(char16_t unit) const {
-    return fIsWord(unit) && !WordScriptsPart(fEndScript, WordScriptOf(unit)) ? 1 : 2;
+    return fIsWord(unit) && !WordScriptsMayPart(fEndScript, WordScriptOf(unit)) ? 1 : 2;
   }
+
+  // Whole words that start or end with a unit of those scripts count only
+  // where `edges` says a word's edge stands at both their ends.
+  void AskDictionaryEdges(const xMorvaDictionaryEdges& edges);
 
   bool IsFound() const { return fFound; }
   // The match, as positions [start, end).
@@ -168,6 +183,8 @@ class xMorvaTextMatcher {
   }
   void NoteJoiningUnit(char16_t unit);
   void Complete(int32_t start, int32_t end);
+  // Whether the dictionary's word edges stand at a whole word's ends.
+  bool DictionaryEdgesHold(int32_t start, int32_t end) const;
   void KillAll() { fCandidates.clear(); }
 
   std::u16string fPattern;
@@ -189,6 +206,9 @@ class xMorvaTextMatcher {
   // match starts and ends its words with.
   VWordScript fStartScript = VWordScript::kEither;
   VWordScript fEndScript = VWordScript::kEither;
+  xMorvaDictionaryEdges fEdges;
+  bool fAskStart = false;
+  bool fAskEnd = false;
   int32_t fPosition;
   std::vector<Candidate> fCandidates;
   // A match that waits for the next item to tell whether its end is an

@@ -16,6 +16,7 @@
 #include "engine/xMorvaFont.h"
 #include "engine/xMorvaPictureElement.h"
 #include "framework/core/intl/Clusters.h"
+#include "framework/core/intl/DictionaryWords.h"
 #include "framework/core/streams/VStreamProgress.h"
 #include "framework/system/environment/VSystemServices.h"
 
@@ -25,11 +26,6 @@ constexpr uint16_t kSoftHyphenUnit = 0x00AD;
 constexpr int32_t kTabBorderBar = 5;
 // The first flags of a line that a composition can begin with.
 constexpr uint16_t kStartFlags = kLineFirstOfParagraph | kLineContinuesWord;
-
-bool IsBreakCharacter(uint16_t u) {
-  return IsSpaceUnit(u) || u == kSoftHyphenUnit || u == 0x002D || u == 0x2013 || u == 0x2014 ||
-         (u >= 0x1100 && u <= 0x1DFF) || (u >= 0x3000 && u <= 0xFB4F);
-}
 
 // A digest of a tab list, kept in each line record: the paragraphs after
 // an edit are composed again until their starting stops agree.
@@ -376,7 +372,10 @@ inline bool xMorvaComposer::TakeUnit(Unit& u) {
   MeasureUnit(u);
   // The break range's code points hold the surrogate halves, which are no
   // characters: a line breaks before a pair or after it, never inside.
-  if (!u.picture && !u.pair && IsBreakCharacter(u.unit) && TakeBreakCharacter(u)) return false;
+  // A unit of Thai, Lao, Khmer or Myanmar takes its own road too.
+  if (!u.picture && !u.pair &&
+      (IsLineBreakUnit(u.unit) ? TakeBreakCharacter(u) : MayBeRunUnit(u.unit) && TakeRunUnit(u)))
+    return false;
   if (Fits(u.width, u.unit)) {
     Place(u.width, u.unit, u.placed);
     RaiseToPicture(u);
@@ -440,8 +439,23 @@ bool xMorvaComposer::EndParagraph() {
 bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   const bool ownHyphen = fSoftHyphen != nullptr && u.unit == kSoftHyphenUnit &&
                          fElementCode == xMorvaElementCode::SoftHyphen;
+  if (ownHyphen && LineHoldsNoCharacter(fElementStart)) {
+    // Nothing before it on its line to hyphenate: the soft hyphen never
+    // shows there, takes no room and is no place to break, which would
+    // leave a line of no character.
+    PutStreamLong(fSoftHyphen + 8, 2);
+    fSoftHyphen = nullptr;
+    Place(0, u.unit, u.placed);
+    fAt += 2;
+    return true;
+  }
   if (ownHyphen) {
     fSoftWidth = u.width;
+  } else if (fSoftHyphen != nullptr && BreaksAtSoftHyphen(u)) {
+    // The line breaks at the soft hyphen, whose hyphen shows: hiding it
+    // first would leave the line its width and move the pen of the next
+    // line back by as much.
+    return false;
   } else {
     HideSoftHyphen();
   }
@@ -469,6 +483,28 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   // is no blank to end a line at, and the place stays shut.
   fOpp->growing = !space && inside;
   fAt += 2;
+  return true;
+}
+
+// A break character that fits neither on the line without the pending
+// soft hyphen nor under a pending tab ends the line at that hyphen's place,
+// when it is the last one open.
+bool xMorvaComposer::BreaksAtSoftHyphen(const Unit& u) const {
+  return fSoftHyphen != nullptr && fOpp->open && !fOpp->inside && fOpp->kind == kLineBreakAtSoftHyphen &&
+         !FitsFrom(fX - fSoftWidth, u.width, u.unit);
+}
+
+// Whether the line holds nothing but property records and hidden soft
+// hyphens before byte `to`, nor any pen advance.
+bool xMorvaComposer::LineHoldsNoCharacter(uint32_t to) const {
+  if (fX != 0) return false;
+  for (uint32_t at = fLineStart; at < to;) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kUnit ||
+        (item.kind == StreamItem::kElement && item.unit != xMorvaElementCode::SoftHyphen))
+      return false;
+    at += std::max<uint32_t>(item.size, 2);
+  }
   return true;
 }
 
@@ -545,6 +581,85 @@ void xMorvaComposer::RaiseToPicture(const Unit& u) {
   fBeforeM.ascent = std::max(fBeforeM.ascent, u.pictureHeight);
 }
 
+// --- Runs of scripts without spaces -----------------------------------
+
+// A unit of Thai, Lao, Khmer or Myanmar that fits is placed: true. The
+// first of a run finds the run's places to break, and one that ends a word
+// opens a place after it. Otherwise (another character, or one that does
+// not fit) it goes to the fit test like any unit.
+bool xMorvaComposer::TakeRunUnit(Unit& u) {
+  if (!IsDictionaryUnit(u.unit)) return false;
+  if (fAt >= fRunEnd || fAt < fRunStart) FindRunBreaks(fAt);
+  if (!Fits(u.width, u.unit)) return false;
+  Place(u.width, u.unit, u.placed);
+  fAt += u.step;
+  if (fOpp->growing) GrowOpportunity(u);
+  if (fAt == fNextRunBreak) OpenRunBreak();
+  return true;
+}
+
+// A unit of Thai, Lao, Khmer or Myanmar was placed, the cursor after it:
+// the first of a run finds the run's places to break; one that ends a
+// word opens a place after it (with `open`).
+void xMorvaComposer::PassRunUnit(bool open) {
+  if (!IsDictionaryUnit(StreamUnit(fS + fAt - 2))) return;
+  if (fAt - 2 >= fRunEnd || fAt - 2 < fRunStart) FindRunBreaks(fAt - 2);
+  if (fAt != fNextRunBreak) return;
+  if (open) {
+    OpenRunBreak();
+  } else {
+    SeekRunBreak();
+  }
+}
+
+// The run of Thai, Lao, Khmer or Myanmar units from `from` (property
+// records inside it step over; an element, a paragraph end or another
+// character ends it), and the places inside it where the line-break
+// dictionary lets a line end.
+void xMorvaComposer::FindRunBreaks(uint32_t from) {
+  std::u16string units;
+  std::vector<uint32_t> ends;
+  uint32_t at = from;
+  while (at < fSize) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kRecord) {
+      at += item.size;
+      continue;
+    }
+    if (item.kind != StreamItem::kUnit || !IsDictionaryUnit(item.unit)) break;
+    units.push_back(item.unit);
+    at += 2;
+    ends.push_back(at);
+  }
+  fRunStart = from;
+  fRunEnd = ends.empty() ? from + 2 : ends.back();
+  std::vector<int32_t> breaks;
+  DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
+  fRunBreaks.clear();
+  for (const int32_t place : breaks) fRunBreaks.push_back(ends[size_t(place - 1)]);
+  // The first place at the cursor or after it.
+  const auto next = std::lower_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
+  fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;
+}
+
+// The unit just placed ends a word of the run: the line may break after
+// it, as after a break character (a soft hyphen before it no longer can).
+void xMorvaComposer::OpenRunBreak() {
+  HideSoftHyphen();
+  OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
+  SeekRunBreak();
+}
+
+void xMorvaComposer::SeekRunBreak() {
+  if (fAt < fRunStart || fAt >= fRunEnd) {
+    fNextRunBreak = UINT32_MAX;
+    if (fAt < fRunStart) fRunStart = fRunEnd = 0;  // met again from its start
+    return;
+  }
+  const auto next = std::upper_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
+  fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;
+}
+
 // --- Tabs and soft hyphens ---------------------------------------------
 
 void xMorvaComposer::HideSoftHyphen() {
@@ -586,14 +701,16 @@ void xMorvaComposer::AdvanceUnderTab(double w, uint16_t unit) {
   }
 }
 
-inline bool xMorvaComposer::Fits(double w, uint16_t unit) const {
-  if (!fTab.pending) return fX + w <= fRec.available;
+inline bool xMorvaComposer::Fits(double w, uint16_t unit) const { return FitsFrom(fX, w, unit); }
+
+inline bool xMorvaComposer::FitsFrom(double x, double w, uint16_t unit) const {
+  if (!fTab.pending) return x + w <= fRec.available;
   double d = w;
   if (fTab.kind == kTabCentre)
     d = w / 2 - fTab.remaining;
   else if (!(fTab.kind == kTabDecimal && unit == fDecimal))
     d = w - fTab.remaining;
-  return fX + d <= fRec.available;
+  return x + d <= fRec.available;
 }
 
 // The unit goes on the line: the pen moves, the positions count.
@@ -624,11 +741,13 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
   // unit that goes on with the one before it stays on the line, past its
   // edge, and so does a unit too wide for the empty line that the next
   // goes on with.
-  const bool empty = fRec.positions == 0 && fX == 0;
+  // A line that holds only soft hyphens, hidden, holds no character yet.
+  const bool empty = fX == 0 && (fRec.positions == 0 || LineHoldsNoCharacter(fAt));
   if (!u.picture && (ContinuesCluster(fAt) || (empty && ContinuesCluster(fAt + u.step)))) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
+    if (MayBeRunUnit(u.unit)) PassRunUnit(true);
     return false;
   }
   fRec.flags |= kLineForcedBreak;
@@ -695,11 +814,13 @@ __attribute__((noinline)) bool xMorvaComposer::OpportunityInsideClusterBefore(ch
 // A unit too wide for an empty line stays on it alone.
 bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   RaiseToPicture(u);
-  fRec.positions = u.placed;
+  fRec.positions += u.placed;
   fRec.width = float(fX + u.width);
   fRec.height = Height(fLineM, fRec.flags);
   fRec.ascent = fLineM.ascent;
   fAt += u.step;
+  // The line ends after the unit: no place to open there.
+  if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(false);
   StoreLine(fAt);
   fX = 0;
   StartNextLine(fState, kLineContinuesWord, FontMetrics());
@@ -720,13 +841,14 @@ bool xMorvaComposer::BreakBeforeUnit(Unit& u) {
   // The unit begins the new line as it would on a line of its own: not a
   // break character (which would open a break there) and not wider than
   // the line.
-  if (MarkResumable(fElementEnd == 0 && (u.picture || !IsBreakCharacter(u.unit)) &&
+  if (MarkResumable(fElementEnd == 0 && (u.picture || !IsLineBreakUnit(u.unit)) &&
                     u.width <= fRec.available))
     return true;
   RaiseToPicture(u);
   fX = u.width;
   if (fElementEnd == 0) fRec.positions = u.placed;
   fAt += u.step;
+  if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(true);
   return false;
 }
 
@@ -786,6 +908,7 @@ bool xMorvaComposer::ResumeAfterTabBreak(uint32_t breakAt, const xMorvaPropertie
   fFont.BeginLine(&fRec, fState, 0);
   fX = 0;
   fAt = breakAt;
+  SeekRunBreak();
   fElementEnd = 0;
   fElementCode = 0;
   fSoftHyphen = nullptr;  // met again, if it lies after the break
@@ -908,8 +1031,10 @@ void xMorvaComposer::DropOldRecordsToEnd() {
 // again at; after a change, true when an old line begins there in the same
 // way, so that the old lines from it on stand as they are.
 bool xMorvaComposer::MarkResumable(bool resumable) {
-  // A soft hyphen still pending would be shown or hidden by what follows.
-  resumable = resumable && fSoftHyphen == nullptr;
+  // A soft hyphen still pending would be shown or hidden by what follows;
+  // inside a run of Thai, Lao, Khmer or Myanmar the places to break depend
+  // on the whole run, which a composition from here would not read.
+  resumable = resumable && fSoftHyphen == nullptr && !(fLineStart > fRunStart && fLineStart < fRunEnd);
   fRec.resumable = resumable;
   if (resumable) fRec.stops = CurrentStops();
   if (fResume == nullptr || !resumable || fLine >= LineCount() || fLineStart >= fSize) return false;

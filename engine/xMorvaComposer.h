@@ -144,11 +144,27 @@ class xMorvaComposer {
   void FitPicture(Unit& u) const;
   void RaiseToPicture(const Unit& u);
 
+  // Runs of Thai, Lao, Khmer and Myanmar, whose places to break the
+  // dictionary finds: a unit of one taken, or placed by a break, the run
+  // from a byte, and the place after the unit just placed when it is one.
+  // The test each unit placed passes, one branch for most text: the
+  // scripts all stand from U+0E00 to U+AA7F.
+  static bool MayBeRunUnit(uint16_t unit) { return __builtin_expect(unit >= 0x0E00, 0) && unit <= 0xAA7F; }
+  __attribute__((noinline)) bool TakeRunUnit(Unit& u);
+  __attribute__((noinline)) void PassRunUnit(bool open);
+  void FindRunBreaks(uint32_t from);
+  void OpenRunBreak();
+  // The next place after the cursor, once it moved back.
+  void SeekRunBreak();
+
   // Tabs and soft hyphens.
   void HideSoftHyphen();
   void FinishTab();
   void AdvanceUnderTab(double w, uint16_t unit);
   bool Fits(double w, uint16_t unit) const;
+  bool FitsFrom(double x, double w, uint16_t unit) const;
+  bool BreaksAtSoftHyphen(const Unit& u) const;
+  bool LineHoldsNoCharacter(uint32_t to) const;
   void Place(double w, uint16_t unit, int32_t placed);
 
   // Line breaks.
@@ -235,6 +251,13 @@ class xMorvaComposer {
   // walk wrote (-1: none): reading ahead for a place to break, it may lie
   // in the old lines the new ones meet.
   int64_t fLastWritten = -1;
+  // The run of units of those scripts the walk met last, as the bytes
+  // [fRunStart, fRunEnd), the bytes after its units where the line may
+  // break, and the next of them (UINT32_MAX: none).
+  uint32_t fRunStart = 0;
+  uint32_t fRunEnd = 0;
+  std::vector<uint32_t> fRunBreaks;
+  uint32_t fNextRunBreak = UINT32_MAX;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;

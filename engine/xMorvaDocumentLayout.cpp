@@ -19,6 +19,7 @@
 #include "engine/xMorvaLines.h"
 #include "engine/xMorvaPages.h"
 #include "framework/core/intl/Clusters.h"
+#include "framework/core/intl/DictionaryWords.h"
 
 namespace {
 
@@ -170,12 +171,6 @@ bool LineShowsPageCount(xMorvaEngine& engine, uint32_t lineStart, uint32_t bytes
   }
   engine.UnlockStream();
   return count;
-}
-
-// Units after which a line may break.
-bool IsBreakUnit(uint16_t u) {
-  return IsSpaceUnit(u) || u == 0x00AD || u == 0x002D || u == 0x2013 || u == 0x2014 ||
-         (u >= 0x1100 && u <= 0x1DFF) || (u >= 0x3000 && u <= 0xFB4F);
 }
 
 }  // namespace
@@ -881,7 +876,7 @@ int32_t xMorvaDocumentLayout::StepLine(int16_t part, int32_t line, bool up, uint
 bool xMorvaDocumentLayout::CanTypeInLine(int16_t part, const xMorvaLineLocation& where,
                                          uint32_t offset, char16_t unit, double& lineEnd) {
   lineEnd = 0;
-  if (!IsPart(part) || unit < 32 || unit == 0x00AD) return false;
+  if (!IsPart(part) || unit < 32 || unit == 0x00AD || IsDictionaryUnit(unit)) return false;
   const Unsettled unsettled;
   xMorvaLines& lines = *fLines[part];
   if (lines.HasPendingChange() || where.line < 0 || where.line >= lines.GetLineCount()) return false;
@@ -908,7 +903,11 @@ bool xMorvaDocumentLayout::CanTypeInLine(int16_t part, const xMorvaLineLocation&
       // not show: its line is composed again too.
       if (item.unit != xMorvaElementCode::Tab) plain = false;
       if (at < offset) breakBefore = true;
-    } else if (item.kind == StreamItem::kUnit && at < offset && IsBreakUnit(item.unit)) {
+    } else if (item.kind == StreamItem::kUnit && IsDictionaryUnit(item.unit)) {
+      // Thai, Lao, Khmer or Myanmar break where the dictionary finds words
+      // in the whole run, which a unit typed into it can move.
+      plain = false;
+    } else if (item.kind == StreamItem::kUnit && at < offset && IsLineBreakUnit(item.unit)) {
       breakBefore = true;
     }
     at += std::max<uint32_t>(item.size, 1);
@@ -918,11 +917,11 @@ bool xMorvaDocumentLayout::CanTypeInLine(int16_t part, const xMorvaLineLocation&
   // Typing a break into the first word of a continued line can let that
   // word move up to the line before; into a line cut inside a word, it
   // gives the line a place to break at.
-  if (continued && !breakBefore && IsBreakUnit(unit)) return false;
+  if (continued && !breakBefore && IsLineBreakUnit(unit)) return false;
   constexpr uint16_t kEnded = kLineLastOfParagraph | kLineLastOfText | kLineBreakAtSpace |
                               kLineBreakAtTab | kLineBreakAtHyphen | kLineBreakAtSoftHyphen |
                               kLinePageBreak | kLineColumnBreak;
-  if (IsBreakUnit(unit) && (r.flags & kEnded) == 0) return false;
+  if (IsLineBreakUnit(unit) && (r.flags & kEnded) == 0) return false;
   // Where the line's text ends, as composition placed it: its width and
   // the space it broke at, which composition placed only because it fit.
   // The pen of a measuring walk would also hold the line's indents (a

@@ -12,6 +12,7 @@
 #include "engine/xMorvaLines.h"
 #include "engine/xMorvaOwedLayout.h"
 #include "framework/core/intl/Clusters.h"
+#include "framework/core/intl/DictionaryWords.h"
 #include "framework/core/memory/VMemoryMgr.h"
 
 namespace {
@@ -463,7 +464,7 @@ void xMorvaEngine::SetSelectionAsTyped(int32_t start, int32_t end) {
   Select(start, end, start == end);
 }
 
-void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
+void xMorvaEngine::Select(int32_t start, int32_t end, bool asGiven) {
   if (end < 0) end = 0;
   if (end > fLength) end = fLength;
   if (start < 0) start = 0;
@@ -484,10 +485,11 @@ void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
   // jamo), whatever road set it: a start there goes to the character's
   // start (a caret with it), an end to its end. Before a paragraph end, an
   // element or a control a caret always may stand. Only the caret that
-  // typing left inside a character, given back as it stood, stays there.
+  // typing left inside a character, given back as it stood, stays there,
+  // and the code points Backspace takes, selected to be deleted.
   // The walk there knows the code point before the start when it passed it.
   const bool startKnown = fStopValid && fStopPosition == start && fStopKnowsBefore;
-  if (!caretAsGiven && start > 0 && start < fLength &&
+  if (!asGiven && start > 0 && start < fLength &&
       UnitPastRecords(stream, fSelStartOffset, fBytesInUse) >= 0x20 && stream != kEmpty &&
       !(startKnown ? IsClusterPlace(stream, start, PlaceSides{fSelStartOffset, fStopBefore})
                    : IsClusterPlace(stream, start))) {
@@ -521,8 +523,8 @@ void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
                             endUnit);
     // The unit before the end and the one after it tell for most text;
     // after a paragraph end or an element a caret always may stand.
-    const bool endInside =
-        endSplitsPair || (end < fLength && endUnit >= 0x20 && !IsClusterPlace(stream, end, PlaceSides{reached, endUnit}));
+    const bool endInside = endSplitsPair || (!asGiven && end < fLength && endUnit >= 0x20 &&
+                                             !IsClusterPlace(stream, end, PlaceSides{reached, endUnit}));
     if (endInside) {
       const int32_t place = ClusterPlaceFrom(stream, end, true);
       if (stream != kEmpty) UnlockStream();
@@ -577,6 +579,7 @@ void xMorvaEngine::Select(int32_t start, int32_t end, bool caretAsGiven) {
         fWordEnd = ClusterStep(stream, fWordEnd, true);
     }
   }
+  if (stream != kEmpty) TakeDictionaryWord(stream);
   // A caret at a paragraph's start shows, and types with, the look of the
   // text after it.
   if (fSelLength == 0 && fSelStart == fParaStart) fCurrent.CopyCharacterProperties(fTyping);
@@ -905,6 +908,63 @@ void xMorvaEngine::NoteWordUnit(char16_t unit, int32_t position) {
   }
   if (WordScriptsPart(fWordScript, script)) fWordStart = position;
   fWordScript = script;
+}
+
+bool xMorvaEngine::DictionaryWordAround(const uint8_t* stream, int32_t position, int32_t& start,
+                                        int32_t& end) const {
+  char16_t units[2 * kDictionaryContext];
+  const int32_t first = std::max(position - kDictionaryContext, 0);
+  const int32_t count = std::min(position + kDictionaryContext, fLength) - first;
+  ReadUnits(stream, first, count, units);
+  const bool endsRun = DictionaryWordInWindow(units, count, position - first, IsWordCharacter, start, end);
+  start += first;
+  end += first;
+  return endsRun;
+}
+
+bool xMorvaEngine::IsDictionaryWordEdge(const uint8_t* stream, int32_t position) const {
+  if (position <= 0 || position >= fLength) return true;
+  char16_t near[2];
+  ReadUnits(stream, position - 1, 2, near);
+  if (!IsDictionaryUnit(near[0]) || !IsDictionaryUnit(near[1])) return true;
+  int32_t start = 0;
+  int32_t end = 0;
+  DictionaryWordAround(stream, position, start, end);
+  return start == position;
+}
+
+void xMorvaEngine::TakeDictionaryWord(const uint8_t* stream) {
+  fDictionaryWord = DictionaryWord();
+  // Most text: the word holds no unit of those scripts at either end of
+  // the selection (the word before the start has another script, and the
+  // unit after the start and after the end is none of theirs).
+  const bool startInRun = fWordStart < fSelStart && fWordScript == VWordScript::kDictionary;
+  const auto unitAt = [&](uint32_t offset) { return UnitPastRecords(stream, offset, fBytesInUse); };
+  const bool caret = fSelLength == 0;
+  const bool afterStart = caret && fWordEnd > fSelStart && IsDictionaryUnit(unitAt(fSelStartOffset));
+  const bool endInRun = !caret && fWordEnd > fSelEnd && IsDictionaryUnit(unitAt(fSelEndOffset));
+  if (!startInRun && !afterStart && !endInRun) return;
+  int32_t start = fWordStart;
+  int32_t end = fWordEnd;
+  if (startInRun || afterStart) {
+    int32_t wordEnd = 0;
+    const bool endsRun = DictionaryWordAround(stream, fSelStart, start, wordEnd);
+    start = std::clamp(start, fWordStart, fSelStart);
+    // Within the run the word ends where the dictionary's does; at the
+    // run's end as the word by the table does (with a space after it).
+    if (caret && !endsRun) end = std::clamp(wordEnd, fSelStart, fWordEnd);
+  }
+  if (endInRun) {
+    int32_t wordStart = 0;
+    int32_t wordEnd = 0;
+    const bool endsRun = DictionaryWordAround(stream, fSelEnd, wordStart, wordEnd);
+    // A selection that ends where a word starts ends its own word there.
+    if (wordStart == fSelEnd)
+      end = fSelEnd;
+    else if (!endsRun)
+      end = std::clamp(wordEnd, fSelEnd, fWordEnd);
+  }
+  fDictionaryWord = DictionaryWord{fSelStart, fSelEnd, fWordStart, fWordEnd, fLength, start, end};
 }
 
 void xMorvaEngine::TakeWordAtSelection(const uint8_t* stream) {

@@ -177,6 +177,9 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   void SetSelection(int32_t start, int32_t end) override;
   void SetSelectionAsTyped(int32_t start, int32_t end) override;
   bool TrySetSelection(int32_t start, int32_t end);
+  // Both ends where they are given, even inside a character: the code
+  // points Backspace takes (BackspaceStep) selected to be deleted.
+  void SetSelectionAsGiven(int32_t start, int32_t end) { Select(start, end, true); }
   void SelectAll() { SetSelection(0, fLength); }
   void SetCaretToStart() { SetSelection(0, 0); }
   // A paragraph's start whose offset and walk state the caller knows (a
@@ -200,8 +203,12 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   uint32_t GetParagraphEndOffset() const override { return fParaEndOffset; }
   uint32_t GetParagraphRecordBytes() const override { return fTrailingRecordBytes; }
   void MeasureOnePositionMore(uint32_t& paragraphEndOffset, uint32_t& recordBytes) override;
-  int32_t GetWordStart() const { return fWordStart; }
-  int32_t GetWordEnd() const { return fWordEnd; }
+  // The word at the caret, or from the word at the selection's start to
+  // the end of the word at its end: by the word table and the scripts'
+  // edges, and inside a run of Thai, Lao, Khmer or Myanmar by the
+  // dictionary (TakeDictionaryWord).
+  int32_t GetWordStart() const { return fDictionaryWord.Holds(*this) ? fDictionaryWord.start : fWordStart; }
+  int32_t GetWordEnd() const { return fDictionaryWord.Holds(*this) ? fDictionaryWord.end : fWordEnd; }
   int32_t GetSelParagraphEndCount() const override { return fParaEndCount; }
   int32_t GetSelBreakCount() const { return fBreakCount; }
   bool SelectionEndsWithParagraphEnd() const { return fEndsWithParaEnd != 0; }
@@ -441,6 +448,12 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   // emoji, a Hangul syllable of jamo), which is one step to move over and
   // to delete.
   int32_t CharacterStep(int32_t position, bool forward);
+  // Where Backspace at `position` starts to delete: the last code point of
+  // the character before it (the one typed last: a vowel sign, a mark, a
+  // jamo), or that whole character where it is an emoji sequence or holds
+  // a variation selector (framework/core/intl/Clusters.h). The start may
+  // lie inside a character.
+  int32_t BackspaceStep(int32_t position);
   // Whether a caret or a selection end may stand at the position: not
   // inside such a character.
   bool IsCaretPlace(int32_t position);
@@ -630,9 +643,10 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   int32_t InsertComputedElement(uint16_t code, const void* object, uint32_t n, VMemHandle result,
                                 VMemHandle source, bool hiddenResult, bool withUndo);
 
-  // Sets the selection, each end at a character's edge; with
-  // `caretAsGiven`, a caret stands at `start` even inside a character.
-  void Select(int32_t start, int32_t end, bool caretAsGiven);
+  // Sets the selection, each end at a character's edge; with `asGiven`,
+  // both ends stand where they are given, even inside a character (never
+  // between a pair's halves).
+  void Select(int32_t start, int32_t end, bool asGiven);
   // The item at position t (the position walk); its offset.
   uint32_t WalkToPosition(const uint8_t* stream, int32_t target);
   // Takes up a walk from a point an earlier walk left (a mark, the last
@@ -704,6 +718,9 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   // The walk leaves the cache point at `position` without passing it: its
   // state is taken by the next walk through it.
   void LeaveCachePosition(int32_t position, uint32_t walkStartOffset);
+  // Whether the dictionary puts a word's edge at the position, which
+  // stands between two units of its scripts (the stream locked).
+  bool IsDictionaryWordEdge(const uint8_t* stream, int32_t position) const;
   // The number of marks before the position `limit` (the last of them is
   // the one a walk to there resumes from).
   size_t CountMarksBefore(int32_t limit) const;
@@ -734,6 +751,13 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   char32_t CodePointAtOffset(const uint8_t* stream, uint32_t offset) const;
   char32_t CodePointPastRecords(const uint8_t* stream, uint32_t offset) const;
   int32_t ClusterPlaceFrom(const uint8_t* stream, int32_t position, bool forward) const;
+  // Finds the word at the selection by the dictionary where the word the
+  // walk or typing left is a run of a script written without spaces, or
+  // reaches into one at the selection's ends.
+  void TakeDictionaryWord(const uint8_t* stream);
+  // The dictionary's word in the run that holds `position` (or ends there),
+  // as [start, end); whether it reaches the run's end.
+  bool DictionaryWordAround(const uint8_t* stream, int32_t position, int32_t& start, int32_t& end) const;
   // Where a window of units that the break rules read from `first` starts:
   // `first` itself, but inside a run of regional indicators, which pair
   // from the run's start, the edge of a pair at most 3 units before it.
@@ -831,6 +855,24 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   int32_t fWordEnd = 0;
   // The script of the word the walk is in (kEither: none of its units has one yet).
   VWordScript fWordScript = VWordScript::kEither;
+  // The word the dictionary finds inside a run of a script written without
+  // spaces, where the word by the table and the scripts' edges is that run:
+  // it holds for the selection and the word it was found from, which the
+  // walks and typing go on keeping by those rules.
+  struct DictionaryWord {
+    int32_t selStart = -1;
+    int32_t selEnd = -1;
+    int32_t wordStart = -1;
+    int32_t wordEnd = -1;
+    int32_t length = -1;
+    int32_t start = 0;
+    int32_t end = 0;
+    bool Holds(const xMorvaEngine& e) const {
+      return selStart == e.fSelStart && wordStart == e.fWordStart && wordEnd == e.fWordEnd && selEnd == e.fSelEnd &&
+             length == e.fLength;
+    }
+  };
+  DictionaryWord fDictionaryWord;
   uint8_t fSpaceAtEnd = 0;
   uint32_t fTrailingRecordBytes = 0;
   // The cache point: the walk state at a position behind the last target.

@@ -11,6 +11,7 @@
 #include "engine/xMorvaEngine.h"
 #include "engine/xMorvaEngine_p.h"
 #include "engine/xMorvaPictureElement.h"
+#include "framework/core/intl/Clusters.h"
 #include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/memory/VMemoryMgr.h"
 
@@ -443,23 +444,38 @@ int32_t xMorvaEngine::TypeCharacters(const char16_t* units, int32_t count) {
   if (HoldsZeroUnit(units, count)) return kErrorBadStream;
   return Reserved(DeleteReserve(*this) + kTypingRecords + 2 * uint64_t(count), [&]() -> int32_t {
     if (const int32_t error = DeleteSelection()) return error;
-    // The word before the caret as TypeCharacter takes it for the first
-    // unit; the units after it patch the word themselves, as each typed
-    // alone would.
-    int32_t wordBefore = fStopValid && fStopPosition == fSelStart ? fStopWordStart : fWordStart;
-    bool wordRunsOn = fWordEnd > fSelStart && fWordStart == wordBefore;
-    if (const int32_t error = InsertTypedUnits(units, count)) return error;
-    // The text after the typing, which each unit typed alone would find
-    // right after the caret.
-    const uint32_t after = fSelStartOffset + 2 * uint32_t(count);
-    // The stream is taken once for all the units, not once a unit.
-    const uint8_t* stream = LockStream();
-    for (int32_t i = 0; i < count; ++i) {
-      StepPastTypedUnit(units[i], wordBefore, wordRunsOn, after, stream);
-      wordBefore = fStopValid && fStopPosition == fSelStart ? fStopWordStart : fWordStart;
-      wordRunsOn = fWordEnd > fSelStart && fWordStart == wordBefore;
+    // The code point the text after the typing starts with.
+    const uint8_t* held = LockStream();
+    const char32_t next = held != nullptr ? CodePointPastRecords(held, fSelStartOffset) : 0;
+    if (held != nullptr) UnlockStream();
+    // The units go in a stretch at a time. A unit typed alone after which
+    // the caret is walked to again (a pair's low unit, one that may make
+    // one character with the text after it) ends a stretch: that walk
+    // reads the text after the caret as the unit typed alone finds it.
+    for (int32_t from = 0; from < count;) {
+      int32_t to = from + 1;
+      while (to < count && !IsLowSurrogateUnit(units[to - 1]) &&
+             (IsHighSurrogateUnit(units[to - 1]) || ClusterEdgeBetween(units[to - 1], next) == VClusterEdge::kEdge))
+        ++to;
+      // The word before the caret as TypeCharacter takes it for the first
+      // unit; the units after it patch the word themselves, as each typed
+      // alone would.
+      int32_t wordBefore = fStopValid && fStopPosition == fSelStart ? fStopWordStart : fWordStart;
+      bool wordRunsOn = fWordEnd > fSelStart && fWordStart == wordBefore;
+      if (const int32_t error = InsertTypedUnits(units + from, to - from)) return error;
+      // The text after the stretch, which each unit typed alone would find
+      // right after the caret.
+      const uint32_t after = fSelStartOffset + 2 * uint32_t(to - from);
+      // The stream is taken once for the stretch, not once a unit.
+      const uint8_t* stream = LockStream();
+      for (int32_t i = from; i < to; ++i) {
+        StepPastTypedUnit(units[i], wordBefore, wordRunsOn, after, stream);
+        wordBefore = fStopValid && fStopPosition == fSelStart ? fStopWordStart : fWordStart;
+        wordRunsOn = fWordEnd > fSelStart && fWordStart == wordBefore;
+      }
+      UnlockStream();
+      from = to;
     }
-    UnlockStream();
     return 0;
   });
 }
@@ -520,14 +536,16 @@ void xMorvaEngine::StepPastTypedUnit(char16_t unit, int32_t wordBefore, bool wor
   // (an emoji, whose units the word rules read by its code point): the
   // word there is the one a caret given back there finds, and the look
   // stays the one typed with. A pair's high unit waits for its low one.
-  if (fSelStartOffset != after || IsHighSurrogateUnit(unit)) return;
-  if (!IsLowSurrogateUnit(unit)) {
-    const uint8_t* text = stream != nullptr ? stream : LockStream();
-    if (text == nullptr) return;
-    const bool edge = IsClusterPlace(text, fSelStart, PlaceSides{after, unit});
-    if (stream == nullptr) UnlockStream();
-    if (edge) return;
-  }
+  // Inside a run of Thai, Lao, Khmer or Myanmar the word is the
+  // dictionary's, found once the last unit stands.
+  if (fSelStartOffset != after) return;
+  const uint8_t* text = stream != nullptr ? stream : LockStream();
+  if (text == nullptr) return;
+  TakeDictionaryWord(text);
+  const bool edge = IsHighSurrogateUnit(unit) ||
+                    (!IsLowSurrogateUnit(unit) && IsClusterPlace(text, fSelStart, PlaceSides{after, unit}));
+  if (stream == nullptr) UnlockStream();
+  if (edge) return;
   const xMorvaProperties look(fCurrent);
   Select(fSelStart, fSelStart, true);
   fCurrent.CopyCharacterProperties(look);

@@ -14,7 +14,6 @@ namespace {
 
 constexpr char16_t kUnitQuestion = 63;
 constexpr char16_t kUnitPlaceholder = 120;
-constexpr char16_t kUnitSoftHyphen = 173;
 constexpr uint32_t kFormat0103 = FourCC("0103");
 constexpr uint32_t kFormat0105 = FourCC("0105");
 // The highest border spacing, 255 pixels, in twips at the screen resolution.
@@ -433,10 +432,8 @@ class StreamRepair {
   bool fDamaged = false;
 };
 
-bool IsBreakOpportunityUnit(uint16_t unit) {
-  return IsSpaceUnit(unit) || unit == kUnitSoftHyphen || unit == u'-' || unit == 0x2013 || unit == 0x2014 ||
-         (unit >= 0x1100 && unit <= 0x1DFF) || (unit >= 0x3000 && unit <= 0xFB4F);
-}
+// A break character, or a unit of a run whose places the dictionary finds.
+bool IsBreakOpportunityUnit(uint16_t unit) { return IsLineBreakUnit(unit) || IsDictionaryUnit(unit); }
 
 }  // namespace
 

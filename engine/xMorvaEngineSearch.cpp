@@ -71,6 +71,19 @@ bool xMorvaEngine::SearchText(int32_t from, int32_t to, const VString& text, con
   bool changed = true;
   xMorvaTextMatcher matcher(pattern, wholeWord, caseSensitive, WordUnit, previous, from, previousWord);
   const uint8_t* stream = LockStream();
+  // Between two units of Thai, Lao, Khmer or Myanmar a whole word's edge
+  // is where the dictionary puts one, as for the word at a caret.
+  const struct EdgeContext {
+    const xMorvaEngine* engine;
+    const uint8_t* stream;
+  } edgeContext{this, stream};
+  if (stream != nullptr) {
+    matcher.AskDictionaryEdges({[](const void* context, int32_t position) {
+                                  const auto* c = static_cast<const EdgeContext*>(context);
+                                  return c->engine->IsDictionaryWordEdge(c->stream, position);
+                                },
+                                &edgeContext});
+  }
   uint32_t at = fSelStartOffset;
   while (stream != nullptr && at < fBytesInUse && matcher.Position() < to && !matcher.IsFound()) {
     const StreamItem item = ReadStreamItem(stream + at, fBytesInUse - at);

@@ -578,6 +578,21 @@ int32_t xMorvaEngine::CharacterStep(int32_t position, bool forward) {
   return step;
 }
 
+int32_t xMorvaEngine::BackspaceStep(int32_t position) {
+  position = std::clamp(position, 0, fLength);
+  const uint8_t* stream = LockStream();
+  if (stream == nullptr) return std::max(position - 1, 0);
+  const int32_t start = ClusterStep(stream, position, false);
+  int32_t from = start;
+  if (position - start >= 2) {
+    std::vector<char16_t> units(static_cast<size_t>(position - start));
+    ReadUnits(stream, start, position - start, units.data());
+    from = start + BackspaceStart(units.data(), position - start);
+  }
+  UnlockStream();
+  return from;
+}
+
 bool xMorvaEngine::IsCaretPlace(int32_t position) {
   const uint8_t* stream = LockStream();
   if (stream == nullptr) return true;

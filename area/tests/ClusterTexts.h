@@ -6,6 +6,8 @@
 #pragma once
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <string>
@@ -43,6 +45,25 @@ inline std::vector<std::u16string> ClustersOf(const std::u16string& text) {
   for (size_t i = 1; i < edges.size(); ++i)
     clusters.push_back(text.substr(size_t(edges[i - 1]), size_t(edges[i] - edges[i - 1])));
   return clusters;
+}
+
+// What Backspace leaves of a cluster: all but its last code point, or
+// nothing of an emoji sequence (a pictograph joined by ZWJ, a skin tone, a
+// keycap, a flag, a tag sequence) or of a character with a variation
+// selector.
+inline std::u16string BackspacedCluster(const std::u16string& cluster) {
+  bool joiner = false, pictograph = false, whole = false;
+  size_t last = 0;
+  for (size_t at = 0; at < cluster.size();) {
+    UChar32 c = 0;
+    last = at;
+    U16_NEXT(cluster.data(), at, cluster.size(), c);
+    whole = whole || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+            c == 0x20E3 || (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
+    joiner = joiner || c == 0x200D;
+    pictograph = pictograph || u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+  }
+  return whole || (joiner && pictograph) ? u"" : cluster.substr(0, last);
 }
 
 inline bool IsEdge(const std::u16string& text, int32_t at) {

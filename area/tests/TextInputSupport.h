@@ -61,6 +61,18 @@ class TextInputTest : public AreaTest {
     document->SetSelectionBackward(backward);
   }
   std::pair<int32_t, int32_t> Sel() const { return {Text()->GetSelStart(), Text()->GetSelEnd()}; }
+  // The text's units.
+  std::u16string Units() const {
+    std::u16string out;
+    uint8_t* bytes = Text()->LockStream();
+    for (uint32_t at = 0; at < Text()->GetStreamSize();) {
+      const StreamItem item = ReadStreamItem(bytes + at, Text()->GetStreamSize() - at);
+      if (item.kind == StreamItem::kUnit) out.push_back(item.unit);
+      at += item.size;
+    }
+    Text()->UnlockStream();
+    return out;
+  }
   // The text as ASCII (other units as '?', a paragraph end as '\n').
   std::string Plain() const {
     std::string out;

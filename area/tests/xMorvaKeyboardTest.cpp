@@ -104,6 +104,29 @@ TEST_F(KeyTest, CommandArrowsMoveByWord) {
     Press(kKeyRight, kCmd);
     EXPECT_EQ(Sel(), Pair(at, at));
   }
+  // Thai and Khmer put no spaces between words: the word keys stop where
+  // the dictionary ends each one.
+  const std::pair<std::u16string, std::vector<int32_t>> dictionaryTexts[] = {
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
+       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21",
+       {0, 4, 7, 11, 15, 18, 24}},
+      {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
+       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
+       {0, 5, 12, 21}},
+  };
+  for (const auto& [text, stops] : dictionaryTexts) {
+    Select(0, Text()->GetLength());
+    for (const char16_t unit : text) document->TypeCharacter(unit);
+    Caret(0);
+    for (size_t i = 1; i < stops.size(); ++i) {
+      Press(kKeyRight, kCmd);
+      EXPECT_EQ(Sel(), Pair(stops[i], stops[i]));
+    }
+    for (size_t i = stops.size() - 1; i > 0; --i) {
+      Press(kKeyLeft, kCmd);
+      EXPECT_EQ(Sel(), Pair(stops[i - 1], stops[i - 1]));
+    }
+  }
   // An emoji is one character to the word keys and stays whole; a letter
   // typed at a word's end before punctuation, a paragraph end or another
   // script's word ends its word there.
@@ -465,8 +488,9 @@ TEST_F(KeyTest, ArrowsAndDeletionTakeASurrogatePairWhole) {
 // its selector), keycaps, Devanagari and Thai with their marks, Hangul of
 // jamo, Persian with ZWNJ and Latin with combining marks, walked by every
 // key and set by every selection: every stop is one of ICU's cluster
-// edges, Delete and Backspace take one cluster, and a typed letter stands
-// between clusters, never inside one.
+// edges, Delete takes one cluster and Backspace the last code point of
+// one (an emoji sequence, a character with a selector whole), and a typed
+// letter stands between clusters, never inside one.
 TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
   // The shared texts, and a skin tone inside a word and after a space, a
   // joined pair of no emoji, a conjunct and a letter with two marks.
@@ -551,17 +575,21 @@ TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
       EXPECT_TRUE(isEdge(Text()->GetWordStart())) << start;
       EXPECT_TRUE(isEdge(Text()->GetWordEnd())) << start;
     }
-    // Backspace and Delete take one cluster; a letter typed at any caret
-    // stands alone between two clusters.
+    // Delete takes one cluster, Backspace what was typed last of one; a
+    // letter typed at any caret stands alone between two clusters.
     const std::vector<std::u16string> clusters = clustertest::ClustersOf(text);
     for (size_t i = 0; i < clusters.size(); ++i) {
       std::u16string without = text;
       without.erase(size_t(edges[i]), clusters[i].size());
+      const std::u16string left = clustertest::BackspacedCluster(clusters[i]);
+      std::u16string backspaced = without;
+      backspaced.insert(size_t(edges[i]), left);
       load(text);
       Caret(edges[i + 1]);
       Press(kKeyBackspace);
-      EXPECT_EQ(units(), without) << "backspace at " << edges[i + 1];
-      EXPECT_EQ(Sel(), Pair(edges[i], edges[i]));
+      EXPECT_EQ(units(), backspaced) << "backspace at " << edges[i + 1];
+      const int32_t caret = edges[i] + int32_t(left.size());
+      EXPECT_EQ(Sel(), Pair(caret, caret));
       load(text);
       Caret(edges[i]);
       Press(kKeyDelete);
@@ -575,6 +603,36 @@ TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
       typed.insert(typed.begin() + (std::find(edges.begin(), edges.end(), edgeBefore(at)) - edges.begin()), u"x");
       EXPECT_EQ(clustertest::ClustersOf(units()), typed) << "x at " << at;
     }
+  }
+}
+
+// Backspace takes what was typed last of the character before the caret:
+// a vowel sign, a tone mark, an accent, a jamo; an emoji sequence and a
+// character with a selector go whole, a pair's halves together.
+TEST_F(KeyTest, BackspaceTakesTheLastCodePointTyped) {
+  const struct {
+    std::u16string text;
+    int32_t caret;
+    std::u16string after;
+  } rows[] = {
+      {u"\u092E\u093F\u0932\u093E", 2, u"\u092E\u0932\u093E"},
+      {u"\u0E40\u0E23\u0E35\u0E22\u0E19", 3, u"\u0E40\u0E23\u0E22\u0E19"},
+      {u"e\u0301", 2, u"e"},
+      {u"\u1100\u1161\u11A8 ", 3, u"\u1100\u1161 "},
+      {u"a\U0001D11E", 3, u"a"},
+      {u"\U0001F468\u200D\U0001F469y", 5, u"y"},
+      {u"\u2764\uFE0F!", 2, u"!"},
+      {u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 14, u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+    Select(0, Text()->GetLength());
+    for (const char16_t unit : row.text) document->TypeCharacter(unit);
+    Caret(row.caret);
+    Press(kKeyBackspace);
+    EXPECT_EQ(Units(), row.after);
+    const int32_t caret = row.caret - int32_t(row.text.size() - row.after.size());
+    EXPECT_EQ(Sel(), Pair(caret, caret));
   }
 }
 

@@ -56,17 +56,6 @@ class MouseTest : public areatest::TextInputTest {
     for (const char16_t unit : text) document->TypeCharacter(unit);
     document->GetUndo()->Commit();
   }
-  std::u16string Units() const {
-    std::u16string out;
-    uint8_t* bytes = Text()->LockStream();
-    for (uint32_t at = 0; at < Text()->GetStreamSize();) {
-      const StreamItem item = ReadStreamItem(bytes + at, Text()->GetStreamSize() - at);
-      if (item.kind == StreamItem::kUnit) out.push_back(item.unit);
-      at += item.size;
-    }
-    Text()->UnlockStream();
-    return out;
-  }
   // The click methods of kinds 1 to 3 answer `consume`.
   void WatchClicks(int32_t consume) {
     for (int16_t kind : {int16_t(1), int16_t(2), int16_t(3)}) {
@@ -540,6 +529,11 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
       {u"a\u0301b c", 4, {4, 5}, 5},
       {u"a \u0301b", 0, {0, 3}, 1},       // the word's space has a mark
       {u"\U0001F44D\U0001F3FD ok", 0, {0, 4}, 4},  // an emoji of no word: itself
+      // Thai and Khmer put no spaces between words: the dictionary's word.
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19", 5, {4, 7}, 7},
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 4, {4, 8}, 7},
+      {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 7, {4, 8}, 7},
+      {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB", 6, {5, 12}, 12},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.text.begin(), row.text.end()) + " at " + std::to_string(row.caret));
@@ -564,7 +558,8 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
   }
 }
 
-// Backspace, Delete and a typed letter at every cluster edge, undone and
+// Backspace (the last code point of a cluster, or an emoji sequence
+// whole), Delete and a typed letter at every cluster edge, undone and
 // redone: the units come back exactly and both ends of the selection stand
 // at cluster edges. A text pasted at every edge (another cluster text, and
 // one that starts with a mark, which Unicode joins to the cluster before
@@ -603,10 +598,14 @@ TEST_F(MouseTest, UndoRedoAndPasteAtEveryClusterEdgeKeepClustersWhole) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     const std::vector<int32_t> edges = clustertest::ClusterEdges(text);
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
-      const std::u16string without = text.substr(0, size_t(edges[i])) + text.substr(size_t(edges[i + 1]));
-      const std::u16string typed = text.substr(0, size_t(edges[i])) + u"x" + text.substr(size_t(edges[i]));
+      const std::u16string before = text.substr(0, size_t(edges[i]));
+      const std::u16string without = before + text.substr(size_t(edges[i + 1]));
+      const std::u16string backspaced =
+          before + clustertest::BackspacedCluster(text.substr(size_t(edges[i]), size_t(edges[i + 1] - edges[i]))) +
+          text.substr(size_t(edges[i + 1]));
+      const std::u16string typed = before + u"x" + text.substr(size_t(edges[i]));
       const std::tuple<int32_t, int16_t, std::u16string> edits[] = {
-          {edges[i + 1], kKeyBackspace, without}, {edges[i], kKeyDelete, without}, {edges[i], 'x', typed}};
+          {edges[i + 1], kKeyBackspace, backspaced}, {edges[i], kKeyDelete, without}, {edges[i], 'x', typed}};
       for (const auto& [caret, key, after] : edits) {
         SCOPED_TRACE("key " + std::to_string(key) + " at " + std::to_string(caret));
         Load(text);

@@ -489,6 +489,10 @@ void xMorvaKeyboard::DeletePagePicture() {
 
 void xMorvaKeyboard::DeleteRange(int32_t from, int32_t to) {
   Select(from, to);
+  DeleteSelected();
+}
+
+void xMorvaKeyboard::DeleteSelected() {
   fDocument.BeginChange();
   fText->DeleteSelectionWithUndo();
   fDocument.EndChange();
@@ -507,9 +511,15 @@ void xMorvaKeyboard::KeyBackspace(const VShortcut& key) {
   const int32_t e = fText->GetSelEnd();
   if (s != e) {
     DeleteRange(key.IsCommand() ? WordStartFrom(s) : s, e);
+  } else if (s > 0 && key.IsCommand()) {
+    DeleteRange(WordStartFrom(s), s);
   } else if (s > 0) {
-    // A surrogate pair is one character: both halves go.
-    DeleteRange(key.IsCommand() ? WordStartFrom(s) : fText->CharacterStep(s, false), s);
+    // What was typed last goes: the last code point of the character
+    // before the caret (a vowel sign, a mark), which may leave the rest of
+    // that character; an emoji sequence goes whole, a pair's halves
+    // together.
+    fText->SetSelectionAsGiven(fText->BackspaceStep(s), s);
+    DeleteSelected();
   } else {
     VSystemServices::Beep();
   }

@@ -67,6 +67,8 @@ class xMorvaKeyboard {
   void KeyDelete(const VShortcut& key);
   // Deletes [from, to) of the current part as one change.
   void DeleteRange(int32_t from, int32_t to);
+  // Deletes the selection as one change.
+  void DeleteSelected();
   void DeletePagePicture();
 
   xMorvaPlugIn& fArea;

@@ -24,7 +24,8 @@ constexpr char16_t kBreakMark = 0xE002;
 bool TestWord(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == 0xE9 ||
          c == 0xC9 || (c >= 0x0300 && c <= 0x03FF) || (c >= 0x0620 && c <= 0x06D3) || (c >= 0x4E00 && c <= 0x9FFF) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFE00 && c <= 0xFE0F) || IsWordUnitBesideTheTable(c);
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x0E01 && c <= 0x0E4E) ||
+         IsWordUnitBesideTheTable(c);
 }
 
 uint16_t ElementOf(char16_t mark) {
@@ -226,6 +227,15 @@ TEST(StoredSearch, FindsInBothByteOrders) {
     EXPECT_EQ(Search(block.bytes(), u"xab"), 6) << big;
     EXPECT_EQ(Search(block.bytes(), u"ABABC", false, true), -1) << big;
     EXPECT_EQ(Search(block.bytes(), u"ababc", true), 8) << big;
+    // Thai puts no spaces between words: a whole word is the dictionary's
+    // ("Thai is a language": words at 0, 4, 7 and 11 of the body's text).
+    StoredBlock thai(big);
+    thai.Head(40).Text(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22").Record(0, 1)
+        .Text(u"\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32");
+    EXPECT_EQ(Search(thai.bytes(), u"\u0E44\u0E17\u0E22", true), 5) << big;
+    EXPECT_EQ(Search(thai.bytes(), u"\u0E20\u0E32\u0E29\u0E32", true), 1) << big;
+    EXPECT_EQ(Search(thai.bytes(), u"\u0E29\u0E32\u0E44", true), -1) << big;
+    EXPECT_EQ(Search(thai.bytes(), u"\u0E29\u0E32\u0E44", false), 3) << big;
   }
 }
 

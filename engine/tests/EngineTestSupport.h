@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/tests/FakeDocument.h"
@@ -103,7 +104,8 @@ inline int32_t PositionsOf(const Bytes& bytes) {
 }
 
 // Letters, digits, combining marks, variation selectors, Arabic letters,
-// CJK ideographs and Hangul are word characters in the tests.
+// Thai, Lao, Khmer and Myanmar letters and signs, CJK ideographs and Hangul
+// are word characters in the tests.
 inline void UseTestWordCharacters() {
   uint8_t table[8192] = {};
   for (char16_t c = 0; c < 128; ++c) {
@@ -114,6 +116,8 @@ inline void UseTestWordCharacters() {
   for (uint32_t c = 0xAC00; c <= 0xD7A3; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
   for (uint32_t c = 0xFE00; c <= 0xFE0F; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
   for (uint32_t c = 0x0620; c <= 0x06D3; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
+  for (const auto& [first, last] : {std::pair{0x0E01u, 0x0EDFu}, {0x1000u, 0x109Fu}, {0x1780u, 0x17D3u}})
+    for (uint32_t c = first; c <= last; ++c) table[c >> 3] |= uint8_t(1 << (c & 7));
   SetWordCharacters(table);
 }
 

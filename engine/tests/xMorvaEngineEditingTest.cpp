@@ -101,7 +101,8 @@ TEST_F(PropertyRunTest, ACaretPropertyIsWrittenByTyping) {
 // Units typed at once leave the stream, the selection and the word as
 // typing them one by one does: at the end, in the middle of a word, in
 // another look than the text around, over a selection, across scripts and
-// with a pair of surrogates. Before a mark, a linked consonant or an emoji
+// with a pair of surrogates, and after a pair's low unit, where the caret
+// is walked to again. Before a mark, a linked consonant or an emoji
 // the caret stands right after each typed unit, even inside the character
 // it makes with the text after it. A reader's run appended at the text's end leaves
 // them too, once the caret is walked to.
@@ -130,6 +131,10 @@ TEST_F(PropertyRunTest, TypingARunIsTypingEachUnit) {
        u"\U0001F468\u200D\U0001F467\U0001F469"},
       {Stream().Text(u"\xD83D\u1112"), 0, 0, false, u"\u1112", 1},
       {Stream().Text(u"ab\r"), 3, 3, true, u"cd e"},
+      // Over a selection in a text of emoji, marks, jamo and lone halves:
+      // the caret walked to after each pair ends a word as there.
+      {Stream().Text(u"\U0001F469\xD83D\u2764\u1100\xDC69\uAC00\xDC69\uFE0F\u1161\u200D\u11A8\u2764"), 5, 12,
+       false, u"\u2764\U0001F3FD\xDC69\u2764\u0301\U0001F469\xD83D", 14},
   };
   const auto state = [&]() -> std::array<int32_t, 8> {
     return {engine.GetSelStart(),  engine.GetSelEnd(),  int32_t(engine.GetSelStartOffset()),

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -54,36 +55,76 @@ TEST_F(Composition, BreaksAtTheLastSpaceThatFits) {
   EXPECT_EQ(SumPositions(), PositionsOf(StreamBytes(engine)));
 }
 
+void ExpectLikeAWholeComposition(xMorvaLines& lines, xMorvaLines& whole, xMorvaEngine& engine,
+                                 xMorvaFont& font, int step);
+
 struct ForcedCase {
   const char* name;
   int32_t textWidth;
-  std::u16string text;
+  Bytes text;
+  int32_t positions;
 };
 
 // A word wider than the line is cut where a unit no longer fits; a unit
-// wider than the line, or a line of no width at all, holds one unit.
+// wider than the line, or a line of no width at all, holds one unit, and
+// so does a line that begins with a soft hyphen (hidden: nothing stands
+// before it to hyphenate). No line has a negative width, and a soft
+// hyphen put into the text as a user does composes the lines a whole
+// composition makes.
 TEST_F(Composition, ForcedBreaksAlwaysProgress) {
+  const Bytes hyphen = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(0x00AD), 0);
   const ForcedCase cases[] = {
-      {"long word", 60, u"abcdefghijklmnopqrstuvwxyz"},
-      {"unit wider than the line", 3, u"MMM"},
-      {"no width", 0, u"abc"},
-      {"negative width", -50, u"ab"},
+      {"long word", 60, Stream().Text(u"abcdefghijklmnopqrstuvwxyz"), 26},
+      {"unit wider than the line", 3, Stream().Text(u"MMM"), 3},
+      {"no width", 0, Stream().Text(u"abc"), 3},
+      {"negative width", -50, Stream().Text(u"ab"), 2},
+      {"soft hyphen before an ideograph", 12,
+       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u845B"), 3},
+      {"soft hyphen before ideographs", 12,
+       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u4EAC\u845B"), 4},
+      {"soft hyphen after a letter that fits", 24,
+       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u845B"), 3},
   };
   for (const ForcedCase& c : cases) {
     document.textWidth = c.textWidth;
-    Load(Stream().Text(c.text));
+    Load(c.text);
     ASSERT_EQ(0, lines.ComposeAll(font)) << c.name;
     EXPECT_EQ(SumBytes(), engine.GetStreamSize()) << c.name;
-    EXPECT_EQ(SumPositions(), int32_t(c.text.size())) << c.name;
+    EXPECT_EQ(SumPositions(), c.positions) << c.name;
     EXPECT_GT(lines.GetLineCount(), 1) << c.name;
-    for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
+    const Bytes laidOut = StreamBytes(engine);
+    uint32_t start = 0;
+    for (int32_t i = 0; i < lines.GetLineCount(); start += lines.GetLine(i++).bytes) {
       const xMorvaLineRecord& r = lines.GetLine(i);
       EXPECT_GE(r.positions, 1) << c.name << " line " << i;
       const bool last = i + 1 == lines.GetLineCount();
-      EXPECT_TRUE(last || (r.flags & kLineForcedBreak)) << c.name;
+      EXPECT_TRUE(last || (r.flags & (kLineForcedBreak | kLineBreakAtSoftHyphen))) << c.name;
       EXPECT_TRUE(i == 0 || (r.flags & kLineContinuesWord)) << c.name;
-      EXPECT_TRUE(last || c.textWidth <= 3 || r.width <= c.textWidth) << c.name;
+      // Wider than the line only with one character on it; as wide as its
+      // text measures, a shown hyphen with it.
+      int32_t characters = 0;
+      const auto item = [&](uint32_t at) { return ReadStreamItem(&laidOut[at], uint32_t(laidOut.size() - at)); };
+      for (uint32_t at = start; at < start + r.bytes; at += item(at).size)
+        characters += item(at).kind == StreamItem::kUnit;
+      EXPECT_TRUE(last || c.textWidth <= 3 || r.width <= c.textWidth || characters == 1) << c.name;
+      int32_t height = 0;
+      EXPECT_NEAR(lines.MeasureToOffset(font, start, start + r.bytes, i, height), r.width, 0.01) << i;
+      EXPECT_GT(r.width, 0) << c.name << " line " << i;
     }
+    // The soft hyphen put in last, between the letter and what follows.
+    Bytes without = c.text;
+    const auto at = std::search(without.begin(), without.end(), hyphen.begin(), hyphen.end());
+    if (at == without.end()) continue;
+    const auto offset = uint32_t(at - without.begin());
+    without.erase(at, at + ptrdiff_t(hyphen.size()));
+    Load(without);
+    ASSERT_EQ(0, lines.ComposeAll(font)) << c.name;
+    const xMorvaLines::Change change = lines.RemoveForChange(offset, offset);
+    ASSERT_EQ(0, engine.InsertBytes(offset, hyphen.data(), uint32_t(hyphen.size())));
+    ASSERT_EQ(0, lines.RecomposeAfterChange(font, change, offset + uint32_t(hyphen.size())));
+    EXPECT_EQ(laidOut, StreamBytes(engine)) << c.name;
+    xMorvaLines whole(&document, &engine, 0, 4);
+    ExpectLikeAWholeComposition(lines, whole, engine, font, int(&c - cases));
   }
 }
 
@@ -133,6 +174,47 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
     }
     EXPECT_GT(widths[1].size(), 2u);
     EXPECT_EQ(widths[0], widths[1]);
+  }
+}
+
+// Thai, Khmer and Myanmar put no spaces between words: a long
+// paragraph of them breaks where a word ends, as the dictionary finds the
+// words, never inside one, and never by force. Each row: a sentence and
+// the places its words end, the paragraph the sentence twelve times over.
+TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
+  const struct {
+    const char* name;
+    std::u16string sentence;
+    std::vector<int32_t> wordEnds;
+  } rows[] = {
+      {"Thai",
+       u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
+       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21",
+       {4, 7, 11, 15, 18, 24}},
+      {"Khmer",
+       u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
+       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
+       {5, 12, 21}},
+      {"Myanmar",
+       u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
+       u"\u100A\u103A",
+       {6, 8, 11, 14, 17}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.textWidth = 260;
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += row.sentence;
+    Load(Stream().Text(text));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    ASSERT_GT(lines.GetLineCount(), 2);
+    for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
+      const xMorvaLineRecord& r = lines.GetLine(i);
+      const int32_t inSentence = (start += r.positions) % int32_t(row.sentence.size());
+      EXPECT_TRUE(inSentence == 0 || std::count(row.wordEnds.begin(), row.wordEnds.end(), inSentence) == 1)
+          << "line " << i + 1 << " starts at " << start;
+      EXPECT_TRUE((r.flags & kLineForcedBreak) == 0 && r.width <= 260) << "line " << i;
+    }
   }
 }
 
@@ -271,7 +353,7 @@ namespace {
 // space above all), tab stops, tabs and soft hyphens.
 Bytes LongParagraphPiece(std::mt19937& random) {
   const Bytes tab = Stream().Head(xMorvaElementCode::Tab, 14, 14).Raw(Bytes(14, 0));
-  switch (random() % 12) {
+  switch (random() % 13) {
     case 0: return Stream().Record(kPropSize, random() % 2 ? 18 : 9);
     case 1: return Stream().Text(u" ").Record(kPropSize, random() % 2 ? 24 : 12).Text(u"Big");
     case 2: return Stream().Record(kPropBold, int32_t(random() % 2));
@@ -280,6 +362,11 @@ Bytes LongParagraphPiece(std::mt19937& random) {
     case 5: return Stream().Text(u"-");
     case 6: return Stream().Text(std::u16string(20 + random() % 30, u'm'));
     case 7: return Stream().Tab(int16_t(40 + random() % 120), uint8_t(1 + random() % 3));
+    case 8: {  // Thai words without spaces, which the dictionary parts
+      const std::u16string words[] = {u"\u0E20\u0E32\u0E29\u0E32", u"\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19",
+                                      u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21"};
+      return Stream().Text(words[random() % 3] + words[random() % 3] + words[random() % 3]);
+    }
     default: {
       std::u16string word;
       for (int n = 1 + int(random() % 9); n > 0; --n) word += char16_t(u'a' + random() % 26);

@@ -4,6 +4,7 @@
 #include "platform/speller/QvSpell.h"
 
 #include <hunspell/hunspell.hxx>
+#include <unicode/ubrk.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <wctype.h>
@@ -17,6 +18,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/text/DictionaryScripts.h"
 
 #define QV_SPELL_ENTRY extern "C" __attribute__((visibility("default")))
 
@@ -140,6 +143,39 @@ std::string WithoutSoftHyphens(std::string word) {
   return word;
 }
 
+// The words of a run of letters that holds Thai, Lao, Khmer or Myanmar,
+// which put no spaces between words: ICU's word break iterator finds them
+// by its dictionaries. Each as [first, end) of the characters `first` to
+// `end`; the whole run where ICU cannot tell.
+std::vector<std::pair<size_t, size_t>> DictionaryWords(const std::vector<char32_t>& chars, size_t first, size_t end) {
+  std::u16string units;
+  std::vector<size_t> characterAt;  // the character of each unit
+  for (size_t i = first; i < end; ++i) {
+    const char32_t c = chars[i] > 0x10FFFF || (chars[i] >= 0xD800 && chars[i] <= 0xDFFF) ? 0xFFFD : chars[i];
+    if (c > 0xFFFF) {
+      units.push_back(char16_t(0xD7C0 + (c >> 10)));
+      units.push_back(char16_t(0xDC00 | (c & 0x3FF)));
+      characterAt.insert(characterAt.end(), 2, i);
+    } else {
+      units.push_back(char16_t(c));
+      characterAt.push_back(i);
+    }
+  }
+  characterAt.push_back(end);
+  std::vector<std::pair<size_t, size_t>> words;
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* iterator =
+      ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), &status);
+  if (U_FAILURE(status)) return {{first, end}};
+  for (int32_t from = ubrk_first(iterator), to = ubrk_next(iterator); to != UBRK_DONE;
+       from = to, to = ubrk_next(iterator)) {
+    if (ubrk_getRuleStatus(iterator) != UBRK_WORD_NONE)
+      words.emplace_back(characterAt[size_t(from)], characterAt[size_t(to)]);
+  }
+  ubrk_close(iterator);
+  return words;
+}
+
 // The words of the text as Hunspell's own text reader finds them: runs of
 // letters and the dictionary's word characters with the marks after them,
 // with an apostrophe kept between two word characters. A soft hyphen between two word characters
@@ -190,6 +226,11 @@ std::vector<Word> Words(const Instance& instance, const std::string& text, size_
     size_t core = i;
     while (core > first && IsPunctuation(chars[core - 1])) --core;
     if (core == first) continue;
+    if (std::any_of(chars.begin() + ptrdiff_t(first), chars.begin() + ptrdiff_t(core), IsDictionaryScriptCodePoint)) {
+      for (const auto& [from, to] : DictionaryWords(chars, first, core))
+        words.push_back({from, to - from, WithoutSoftHyphens(text.substr(starts[from], starts[to] - starts[from]))});
+      continue;
+    }
     size_t last = core;
     // A word without closing punctuation is looked up once, by the check.
     for (size_t with = core; core < i && with <= i && instance.dictionary; ++with) {

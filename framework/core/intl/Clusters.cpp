@@ -7,38 +7,16 @@
 #include <unicode/uchar.h>
 #include <unicode/uclean.h>
 
+#include "framework/core/intl/IcuBreakIterator_p.h"
+
 namespace {
-// One character break iterator a thread, made on first use and given each
-// text in turn: opening one reads its rules, which costs far more than a
-// walk over a few units.
-class ClusterIterator {
- public:
-  ~ClusterIterator() {
-    if (fIterator != nullptr) ubrk_close(fIterator);
-  }
-  // The iterator over the units; null when ICU cannot make one.
-  UBreakIterator* Over(const char16_t* units, int32_t count) {
-    UErrorCode status = U_ZERO_ERROR;
-    if (fIterator == nullptr) {
-      fIterator = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-      if (U_FAILURE(status)) {
-        fIterator = nullptr;
-        return nullptr;
-      }
-    }
-    ubrk_setText(fIterator, reinterpret_cast<const UChar*>(units), count, &status);
-    return U_SUCCESS(status) ? fIterator : nullptr;
-  }
-
- private:
-  UBreakIterator* fIterator = nullptr;
-};
-
-thread_local ClusterIterator tIterator;
+// The character break iterator of this thread.
+thread_local IcuBreakIterator tIterator(UBRK_CHARACTER);
 
 // ICU keeps what it loads on first use (the emoji properties, the break
 // rules) until u_cleanup. The module is ICU's only user in the host's
-// process and ICU is unloaded with it, so that data would stay behind,
+// process (the spelling engine library it loads keeps no ICU object from
+// one call to the next) and ICU is unloaded with it, so that data would stay behind,
 // unreachable, at every unload: it is given back when the module's statics
 // go. A thread's iterator keeps the module loaded until the thread ends,
 // and the ending thread closes it first.
@@ -225,4 +203,24 @@ int32_t ClusterBoundaryAfter(const char16_t* units, int32_t count, int32_t at) {
   UBreakIterator* const iterator = tIterator.Over(units, count);
   const int32_t boundary = iterator == nullptr ? UBRK_DONE : ubrk_following(iterator, at);
   return boundary == UBRK_DONE ? at + 1 : boundary;
+}
+
+int32_t BackspaceStart(const char16_t* units, int32_t count) {
+  if (count <= 1) return 0;
+  bool joiner = false;
+  bool pictograph = false;
+  for (int32_t at = 0; at < count;) {
+    const char32_t c = CodePointAt(units, count, at);
+    at += c > 0xFFFF ? 2 : 1;
+    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||  // variation selectors
+        (c >= 0x1F3FB && c <= 0x1F3FF) ||                                    // skin tones
+        c == 0x20E3 ||                                                       // the keycap
+        (c >= 0x1F1E6 && c <= 0x1F1FF) ||                                    // regional indicators
+        (c >= 0xE0020 && c <= 0xE007F))                                      // tags
+      return 0;
+    joiner = joiner || c == 0x200D;
+    pictograph = pictograph || (Traits(c) & kPictographic) != 0;
+  }
+  if (joiner && pictograph) return 0;
+  return count - (CodePointBefore(units, count) > 0xFFFF ? 2 : 1);
 }

@@ -108,6 +108,14 @@ inline bool IsLinkedLetter(const char16_t* cluster, int32_t count, char32_t lett
 // The same where the character before `letter` is `before`.
 inline bool IsLinkedLetter(char32_t before, char32_t letter) { return GdiFonts::LinksLetter(before, letter); }
 
+// Where Backspace starts to delete in the `count` units of the character
+// before the caret (from its start up to the caret): the last code point,
+// the one typed last (a vowel sign, a mark, a jamo), a pair's two units
+// together; an emoji sequence (joined by ZWJ, with a skin tone, a keycap,
+// a flag's two halves, a tag sequence) and a character with a variation
+// selector go whole (0).
+int32_t BackspaceStart(const char16_t* units, int32_t count);
+
 // Whether a caret may stand at `at` (0 to count) of the units.
 bool IsClusterBoundary(const char16_t* units, int32_t count, int32_t at);
 // The nearest boundary before `at` (0 at most), and after it (count at

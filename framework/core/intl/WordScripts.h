@@ -1,7 +1,10 @@
 // Where two word characters side by side belong to different words: at a
-// change between CJK (ideographs, kana, Hangul) and the other scripts, as
-// the Unicode word rules and the browsers have it, so that "Tokyo東京" is
-// two words while a run of CJK stays one. A combining mark goes with the
+// change between CJK (ideographs, kana, Hangul), the scripts written
+// without spaces whose words a dictionary finds (Thai, Lao, Khmer,
+// Myanmar) and the other scripts, as the Unicode word rules and the
+// browsers have it, so that "Tokyo東京" is two words while a run of CJK
+// stays one; inside a run of Thai the dictionary parts the words
+// (DictionaryWords.h). A combining mark goes with the
 // letter before it, and a character beyond the BMP is judged by its code
 // point: its high unit tells the plane, and the ideographs of planes 2 and
 // 3 (U+20000 to U+3FFFF, units D840 to D8BF) are CJK word characters whose
@@ -12,12 +15,17 @@
 
 #include <cstdint>
 
+#include "framework/core/intl/DictionaryWords.h"
+
 enum class VWordScript : uint8_t {
   // Goes with the unit before it (combining marks, joiners, variation
   // selectors, the low unit of a surrogate pair), or a high unit of no
   // word character; also a word with no unit of a script yet.
   kEither,
   kCJK,
+  // Thai, Lao, Khmer and Myanmar, whose words inside a run the dictionary
+  // parts (DictionaryWords.h).
+  kDictionary,
   kOther,
 };
 
@@ -48,6 +56,7 @@ constexpr VWordScript WordScriptOf(char16_t unit) {
       (unit >= 0x200C && unit <= 0x200D) || (unit >= 0x20D0 && unit <= 0x20FF) || (unit >= 0xD800 && unit <= 0xDFFF) ||
       (unit >= 0xFE00 && unit <= 0xFE0F) || (unit >= 0xFE20 && unit <= 0xFE2F))
     return VWordScript::kEither;
+  if (IsDictionaryUnit(unit)) return VWordScript::kDictionary;
   if ((unit >= 0x1100 && unit <= 0x11FF) ||  // Hangul jamo
       (unit >= 0x2E80 && unit <= 0x2FDF) ||  // radicals
       (unit >= 0x3005 && unit <= 0x3007) ||  // iteration mark, closing mark, zero
@@ -72,4 +81,12 @@ constexpr bool JoinsUnitBefore(char16_t unit) {
 // word character of script `next`.
 constexpr bool WordScriptsPart(VWordScript word, VWordScript next) {
   return word != VWordScript::kEither && next != VWordScript::kEither && word != next;
+}
+
+// Whether a whole word may end between word characters of scripts `word`
+// and `next`: where the scripts part, and between two units of the scripts
+// whose words the dictionary parts, which a search asks of its match's
+// ends once it has one.
+constexpr bool WordScriptsMayPart(VWordScript word, VWordScript next) {
+  return WordScriptsPart(word, next) || (word == VWordScript::kDictionary && next == VWordScript::kDictionary);
 }
