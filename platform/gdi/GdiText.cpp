@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/GdiExtra.h"
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/GdiText.h"
@@ -351,6 +352,21 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   }
   *metrics = CurrentFont(*context)->Metrics();
   return TRUE_;
+}
+
+BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  if (!context || !metrics) return FALSE_;
+  const std::shared_ptr<FontInstance> fallback = CurrentFont(*context)->Fallback(code);
+  if (!fallback) return FALSE_;
+  *metrics = fallback->Metrics();
+  return TRUE_;
+}
+
+UINT GdiExtraGetFirstFallback(HDC dc) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  if (!context) return 0;
+  return CurrentFont(*context)->FirstFallback();
 }
 
 int GetTextFaceA(HDC dc, int size, char* face) {

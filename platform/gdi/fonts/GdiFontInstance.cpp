@@ -393,6 +393,17 @@ std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string
   return FontOfSlot(known->second);
 }
 
+char32_t FontInstance::FirstFallback() {
+  if (!file_ || symbolCodes_) return 0x110000;
+  std::lock_guard<std::recursive_mutex> lock(file_->Library().Mutex());
+  if (firstFallback_ == 0) {
+    char32_t code = 0x20;
+    while (code < kFallbackLookEnd && (FT_Get_Char_Index(file_->Face(), code) != 0 || !Fallback(code))) ++code;
+    firstFallback_ = code;
+  }
+  return firstFallback_;
+}
+
 int FontInstance::SlotOf(const std::string& family) {
   if (family.empty() || SameFaceName(family, faceName_)) return -1;
   for (size_t i = 0; i < fallbackSlots_.size(); ++i) {

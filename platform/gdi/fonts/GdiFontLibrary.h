@@ -1,7 +1,7 @@
 // The process-wide font machinery of the GDI stand-in: a FreeType library with
-// fixed hinting, a fontconfig configuration of our own (fonts.conf beside this
-// file) over the pinned fonts, face matching for a LOGFONTA, and the families
-// that font enumeration reports.
+// fixed hinting, a fontconfig configuration (the machine's own, or ours over
+// the pinned fonts, fonts.conf beside this file), face matching for a
+// LOGFONTA, and the families that font enumeration reports.
 #pragma once
 
 #include <cstdint>
@@ -103,7 +103,7 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   std::string MissingGlyphFamily(const LOGFONTA& logFont);
 
   // The families in name order (case-insensitive), the Windows face names
-  // that the configuration adds to its fonts among them.
+  // that stand for fonts of the configuration among them.
   const std::vector<FamilyInfo>& Families() const { return families_; }
 
   // Whether a face name is coded in Wingdings character codes.
@@ -121,6 +121,7 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
  private:
   FontLibrary();
   void LoadConfiguration();
+  void LoadMachineConfiguration();
   void CollectFamilies();
   // The file and face index it opened go to path and faceIndex.
   FaceMatch MatchAnew(const LOGFONTA& logFont, std::string& path, int& faceIndex);
