@@ -29,8 +29,8 @@ QV_PLATFORM_API int GdiExtraCountObjects(DWORD objectType);
 // font has it, for a symbol font and for a bad DC.
 QV_PLATFORM_API BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics);
 
-// The lowest character from U+0020 on that the DC's font lacks and another
-// font draws (as above): every character below it the DC's font draws
-// itself, or no font does. At most U+3000; 0x110000 for a font that never
-// falls back (a symbol font); 0 for a bad DC.
-QV_PLATFORM_API UINT GdiExtraGetFirstFallback(HDC dc);
+// The lowest character from U+0020 on that the DC's font lacks (the
+// controls U+007F to U+009F passed over), which another font may draw:
+// every character below it the DC's font draws itself. 0x110000 for a font
+// that never falls back (a symbol font); 0 for a bad DC.
+QV_PLATFORM_API UINT GdiExtraGetFirstLacking(HDC dc);

@@ -363,10 +363,10 @@ BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics) {
   return TRUE_;
 }
 
-UINT GdiExtraGetFirstFallback(HDC dc) {
+UINT GdiExtraGetFirstLacking(HDC dc) {
   GdiDC* context = GdiDcFromHandle(dc);
   if (!context) return 0;
-  return CurrentFont(*context)->FirstFallback();
+  return CurrentFont(*context)->FirstLacking();
 }
 
 int GetTextFaceA(HDC dc, int size, char* face) {

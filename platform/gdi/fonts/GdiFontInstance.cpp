@@ -393,15 +393,10 @@ std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string
   return FontOfSlot(known->second);
 }
 
-char32_t FontInstance::FirstFallback() {
+char32_t FontInstance::FirstLacking() {
   if (!file_ || symbolCodes_) return 0x110000;
   std::lock_guard<std::recursive_mutex> lock(file_->Library().Mutex());
-  if (firstFallback_ == 0) {
-    char32_t code = 0x20;
-    while (code < kFallbackLookEnd && (FT_Get_Char_Index(file_->Face(), code) != 0 || !Fallback(code))) ++code;
-    firstFallback_ = code;
-  }
-  return firstFallback_;
+  return file_->FirstLacking();
 }
 
 int FontInstance::SlotOf(const std::string& family) {

@@ -104,13 +104,11 @@ class FontInstance {
   // are placed on its letter by one font. Null when the face has them all,
   // or no font has.
   std::shared_ptr<FontInstance> ClusterFallback(const std::u32string& codes);
-  // The lowest character from U+0020 on that this face lacks and a
-  // fallback font draws: every character below it is drawn by this face,
-  // or by no font. Looked for up to U+3000 (kFallbackLookEnd, the answer
-  // when none is found below it); 0x110000 for a font that never falls
-  // back (a symbol font, none without a file).
-  char32_t FirstFallback();
-  static constexpr char32_t kFallbackLookEnd = 0x3000;
+  // The lowest character from U+0020 on that this face lacks (the
+  // controls U+007F to U+009F passed over), which a fallback font may
+  // draw: every character below it is drawn by this face. 0x110000 for a
+  // font that never falls back (a symbol font, one without a file).
+  char32_t FirstLacking();
 
   // The font whose glyph shows a character in this font's stead: the
   // fallback that has it, or, for a character that no font has when this
@@ -239,7 +237,6 @@ class FontInstance {
   // looked at), and the font whose mark is drawn instead, held weakly.
   int blankMissingGlyph_ = -1;
   std::weak_ptr<FontInstance> missingGlyphFont_;
-  char32_t firstFallback_ = 0;  // 0: not yet looked for
 };
 
 // The slant of synthesised italic: the outline is sheared by tan(12 degrees).

@@ -223,6 +223,26 @@ hb_face_t* FaceFile::ShapingFace() {
   return shaping_;
 }
 
+char32_t FaceFile::FirstLacking() {
+  if (firstLacking_ != 0) return firstLacking_;
+  if (!face_) return firstLacking_ = 0x20;
+  // The characters the map has, in order: the first one missing from the
+  // run of them that starts at U+0020.
+  FT_UInt glyph = 0;
+  FT_ULong next = FT_Get_Next_Char(face_, 0x1F, &glyph);
+  char32_t code = 0x20;
+  for (;;) {
+    if (code == 0x7F) {
+      while (glyph != 0 && next < 0xA0) next = FT_Get_Next_Char(face_, next, &glyph);
+      code = 0xA0;
+    }
+    if (glyph == 0 || next != code) break;
+    ++code;
+    next = FT_Get_Next_Char(face_, next, &glyph);
+  }
+  return firstLacking_ = code;
+}
+
 std::shared_ptr<FontLibrary> FontLibrary::Get() {
   static std::shared_ptr<FontLibrary> library = [] {
     std::shared_ptr<FontLibrary> made(new FontLibrary());

@@ -36,11 +36,16 @@ class FaceFile {
   // The face for HarfBuzz, made on first need, its tables read through
   // FreeType; the caller holds the library's lock.
   hb_face_t* ShapingFace();
+  // The lowest character from U+0020 on that the face has no glyph for,
+  // the controls U+007F to U+009F passed over; looked for once, by the
+  // face's character map. The caller holds the library's lock.
+  char32_t FirstLacking();
 
  private:
   std::shared_ptr<FontLibrary> library_;
   FT_Face face_;
   hb_face_t* shaping_ = nullptr;
+  char32_t firstLacking_ = 0;  // 0: not looked for yet
 };
 
 // What a LOGFONTA resolves to.
