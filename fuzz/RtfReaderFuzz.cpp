@@ -5,7 +5,8 @@
 // with a true position count and font indexes inside the font table; a
 // failed paste leaves the text as it was; a document opened is written as
 // RTF, and that reads back to the same body text; written and read once
-// more, it keeps the footer's band and the bottom margin.
+// more, it keeps the footer's band and the bottom margin. Bytes are read in
+// the test tables' Windows ANSI and in a double-byte code page (932).
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "engine/xMorvaDocumentEngineServices.h"
 #include "engine/xMorvaElementStream.h"
 #include "engine/xMorvaEngine.h"
+#include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/memory/VMemoryMgr.h"
+#include "framework/core/tests/IntlTestTables.h"
 #include "framework/core/streams/VHandleStream.h"
 #include "framework/core/streams/VMemoryStream.h"
 #include "fuzz/DocumentFuzzSupport.h"
@@ -51,11 +54,23 @@ std::vector<uint8_t> Export(xMorvaDocument& document) {
   return bytes;
 }
 
+// The text tables, made once: Windows ANSI, and the double-byte code page
+// of script 1 (932), whose lead bytes wait for their trail bytes.
+void StartTextTables() {
+  if (gIntlMgr != nullptr) return;
+  auto* tables = new FakeIntlMgr();
+  AddTestTables(*tables, 0, false);
+  tables->tables[{FourCC("winu"), 1}] = TestDoubleByteToUni();
+  if (tables->LoadTables(kLanguageUSEnglish) != 0) __builtin_trap();
+  gIntlMgr = tables;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzServices();
   StartDocumentServices();
+  StartTextTables();
   FuzzInput input(data, size);
   const uint8_t choice = input.TakeByte();
   const bool paste = (choice & 1) != 0;

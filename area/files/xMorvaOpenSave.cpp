@@ -349,13 +349,15 @@ int32_t OpenByType(xMorvaDocument& document, VFile& file, VFileStream& stream, u
             read != nullptr ? read(document, stream, type, false, report) : kErrorNotThisFormat;
         if (code != kErrorNotThisFormat) return code;
         if (stream.SetPosition(0) != 0) return kErrorNotThisFormat;
-        // A compound file is a Word file or nothing: one the Word reader
-        // refused cannot be read, and is never taken for RTF or text.
+        // A compound file is a Word file or nothing, never taken for RTF or
+        // text: one the Word reader refused is no Word document it reads
+        // (an encrypted one, another version), and one that no reader
+        // reads cannot be opened.
         uint8_t head[sizeof kCompoundSignature] = {};
         uint32_t got = sizeof head;
         const bool compound = stream.ReadData(head, got) == 0 && StartsAsCompoundFile(head, got);
         if (stream.SetPosition(0) != 0) return kErrorNotThisFormat;
-        if (compound) return kErrorFileUnreadable;
+        if (compound) return read != nullptr ? code : kErrorFileUnreadable;
         // Word files that are RTF inside are common.
         type = kTypeRtfFile;
         continue;

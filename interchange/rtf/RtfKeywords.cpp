@@ -125,6 +125,13 @@ constexpr RtfKeyword RtfKeywordTable[] = {
     {"row", 0, false, C, 13},
     {"tab", 0, false, C, 9},
     {"cell", 0, false, C, 9},
+    // A table inside a cell reads as the tables around it do: its cells
+    // end with tabs and its rows with paragraph ends. The fallback text
+    // for readers without nested tables goes.
+    {"nestcell", 0, false, C, 9},
+    {"nestrow", 0, false, S, kRtfSpecialNestedRow},
+    {"nesttableprops", 0, false, D, kRtfDestNestedRowProperties},
+    {"nonesttables", 0, false, D, kRtfDestSkip},
     {"rquote", 0, false, C, 0x2019},
     {"lquote", 0, false, C, 0x2018},
     {"ldblquote", 0, false, C, 34},
@@ -192,6 +199,9 @@ constexpr RtfKeyword RtfKeywordTable[] = {
     {"pca", 0, true, P, kRtfPropCharSet},
     {"mac", 1, true, P, kRtfPropCharSet},
     {"cchs", 0, false, P, kRtfPropCharSet},
+    {"ansicpg", 0, false, P, kRtfPropCodePage},
+    {"fcharset", 0, false, P, kRtfPropFontCharSet},
+    {"cpg", 0, false, P, kRtfPropFontCodePage},
     {"{", '{', false, C, '{'},
     {"}", '}', false, C, '}'},
     {"\\", '\\', false, C, '\\'},

@@ -33,6 +33,9 @@ enum RtfDestinationAction : int32_t {
   // A field's instruction: the fields the document keeps live (page
   // numbers, dates and times) are read from it.
   kRtfDestFieldInstruction,
+  // The properties of a nested table's row: skipped, but for the end of
+  // the row that writers give inside them.
+  kRtfDestNestedRowProperties,
 };
 
 // The rows of the property table: the setting each property keyword stores
@@ -109,6 +112,11 @@ enum RtfPropertyTable : int32_t {
   kRtfPropPageNumberStyle,
   // Page-number positions: read, with no effect.
   kRtfPropIgnored,
+  // Code pages: the document's (\ansicpg), and a font's in the font
+  // table, by its character set (\fcharset) or by number (\cpg).
+  kRtfPropCodePage,
+  kRtfPropFontCharSet,
+  kRtfPropFontCodePage,
 };
 
 enum RtfSpecialAction : int32_t {
@@ -127,6 +135,8 @@ enum RtfSpecialAction : int32_t {
   // A field begins; a field's result is not updated (\fldlock).
   kRtfSpecialField,
   kRtfSpecialFieldLock,
+  // The end of a nested table's row.
+  kRtfSpecialNestedRow,
 };
 
 struct RtfKeyword {

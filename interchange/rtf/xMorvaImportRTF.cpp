@@ -7,6 +7,7 @@
 #include "interchange/rtf/xMorvaImportRTF.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -53,6 +54,8 @@ enum RtfDestination : uint8_t {
   kDestListText = 7,
   // A field's instruction, kept aside until its group ends.
   kDestFieldInstruction = 8,
+  // A nested table's row properties: skipped, but for the row's end.
+  kDestNestedRow = 9,
 };
 // Input states.
 enum InputState : uint8_t { kInputNormal = 0, kInputHex = 2 };
@@ -182,6 +185,36 @@ constexpr int32_t kSectionBreakPage = 4;
 constexpr int32_t kSectionBreakNone = 0;
 constexpr int32_t kSectionBreakColumn = 1;
 constexpr size_t kNoRecord = SIZE_MAX;
+
+// How bytes from 0x80 up are read: in the Windows code page of a script
+// (an encoding of 0 and up is its script code), or as one of these:
+// - as the character set says (\mac: Macintosh, else Windows ANSI), as a
+//   file that names no code page is read;
+// - in Mac OS Roman;
+// - none: a code page or character set the tables lack, or the default
+//   set, leaves the one it stands in for in effect.
+constexpr int32_t kEncodingCharSet = -1;
+constexpr int32_t kEncodingMac = -2;
+constexpr int32_t kEncodingNone = -3;
+// What a lead byte that makes no character with the byte after it shows.
+constexpr char16_t kReplacementCharacter = 0xFFFD;
+
+// The encoding of a code page number (\ansicpg, \cpg).
+int32_t EncodingOfCodePage(int32_t codePage) {
+  if (codePage == 10000) return kEncodingMac;
+  const int32_t script = VIntlMgr::ScriptOfWindowsCodePage(codePage);
+  return script >= 0 ? script : kEncodingNone;
+}
+
+// The encoding of a font's character set (\fcharset): the default set (1)
+// names none, a symbol font's bytes keep the letters they always had, 77
+// is the Macintosh's.
+int32_t EncodingOfCharSet(int32_t charSet) {
+  if (charSet == 2) return kEncodingCharSet;
+  if (charSet == 77) return kEncodingMac;
+  const int32_t script = VIntlMgr::ScriptOfWindowsCharSet(charSet);
+  return script >= 0 ? script : kEncodingNone;
+}
 
 // One part's text as element bytes, with the properties in effect at their
 // end (`stream`) and the values the next characters take (`current`).
@@ -318,9 +351,23 @@ class RtfReader {
   int32_t ParseRtfKeyword();
   void ApplyFormatMargins();
   int32_t TranslateRtfKeyword(std::string_view word, bool hasParameter, int32_t parameter);
-  // `escaped`: the byte came as \' and two digits, so it is never a
-  // delimiter of the table it stands in.
-  int32_t ParseRtfChar(uint32_t code, bool converted, bool escaped = false);
+  // A byte of text, read in the code page in effect: a double-byte code
+  // page's lead byte waits for the byte after it. `escaped`: the byte came
+  // as \' and two digits, so it is never a delimiter of the table it stands
+  // in.
+  int32_t ParseRtfByte(uint8_t byte, bool escaped);
+  // A lead byte still waiting when something other than a byte follows
+  // stands alone.
+  int32_t EndLeadByte();
+  // The encoding of the bytes read now: the current font's, else the
+  // document's.
+  int32_t ByteEncoding() const;
+  // A byte from 0x80 up of a single-byte encoding, or of the character
+  // set's.
+  char16_t SingleByteUnit(int32_t encoding, uint8_t byte);
+  void NoteFontEncoding(int32_t encoding);
+  // A character, its code a byte below 0x80 or a unit.
+  int32_t ParseRtfChar(uint32_t code, bool escaped = false);
   // Steps over the fallback of a \u: `count` characters, a \' escape or a
   // control word counting as one; a brace ends it.
   void SkipUnicodeFallback(int32_t count);
@@ -365,6 +412,8 @@ class RtfReader {
   void ChangeRtfDestination(int32_t action);
   void ApplyRtfProperty(int32_t property, int32_t value);
   void ApplyRtfSpecial(int32_t action, int32_t parameter);
+  // The end of a nested table's row: a paragraph end, as a row's.
+  void EndNestedRow();
   void ApplyDocument(int32_t property, int32_t value);
   void ApplyRtfCharProperties();
   void ApplyParagraph(uint16_t id, int32_t value);
@@ -402,6 +451,24 @@ class RtfReader {
   RtfState fState;
   std::vector<RtfState> fSaved;
   int32_t fCharSet = 0;  // 0 Windows, 1 Macintosh
+  // The encoding \ansicpg names, and by font number those that the fonts'
+  // \fcharset or \cpg name (the later of the two where a font names both).
+  int32_t fAnsiEncoding = kEncodingCharSet;
+  std::unordered_map<int32_t, int32_t> fFontEncodings;
+  // A lead byte of a double-byte code page (script fLeadScript) waiting
+  // for its trail byte; -1 for none.
+  int32_t fLead = -1;
+  int32_t fLeadScript = 0;
+  // By script: the longest character of its Windows code page (0 when the
+  // tables lack it, kUnknownWidth before it is asked) and, for a code page
+  // of single bytes, the units of the bytes from 0x80 up.
+  static constexpr uint8_t kUnknownWidth = 0xFF;
+  struct ScriptTable {
+    uint8_t maxBytes = kUnknownWidth;
+    std::array<char16_t, 128> high{};
+  };
+  std::map<int32_t, ScriptTable> fScriptTables;
+  ScriptTable& TableOfScript(int32_t script);
   // The document's font index of each RTF font number defined; 0: none.
   // Zeroed pages the system hands out: only the entries written cost
   // memory.
@@ -525,6 +592,10 @@ int32_t RtfReader::ParseRtf(const uint8_t* bytes, size_t size, VStream* stream, 
   fBase = 0;
   fStream = stream;
   int32_t depth = 0;
+  // The outermost group opened as an RTF document ("{\rtf"): its end ends
+  // the data, and groups still open where the data ends (a file cut short)
+  // end there.
+  bool document = false;
   uint64_t reported = 0;
   while (Fill(1)) {
     if (progress != nullptr && fBase + fAt - reported >= kReadProgressStep) {
@@ -544,15 +615,20 @@ int32_t RtfReader::ParseRtf(const uint8_t* bytes, size_t size, VStream* stream, 
       continue;
     }
     if (byte == '{') {
+      if (const int32_t code = EndLeadByte()) return code;
       if (depth >= kRtfMaxDepth) return kRtfTooDeep;
+      if (depth == 0 && Peek(0) == '\\' && Peek(1) == 'r' && Peek(2) == 't' && Peek(3) == 'f') document = true;
       PushRtfState();
       ++depth;
       continue;
     }
     if (byte == '}') {
+      if (const int32_t code = EndLeadByte()) return code;
       if (depth == 0) return kRtfUnbalancedClose;
       if (const int32_t code = PopRtfState()) return code;
       --depth;
+      // What follows the document's group is no part of it.
+      if (depth == 0 && document) return kRtfOk;
       continue;
     }
     if (byte == 10 || byte == 13) continue;
@@ -570,19 +646,28 @@ int32_t RtfReader::ParseRtf(const uint8_t* bytes, size_t size, VStream* stream, 
       fHexValue = fHexValue * 16 + digit;
       if (++fHexDigits == 2) {
         fInput = kInputNormal;
-        if (const int32_t code = ParseRtfChar(fHexValue, false, true)) return code;
+        if (const int32_t code = ParseRtfByte(uint8_t(fHexValue), true)) return code;
       }
       continue;
     }
-    if (const int32_t code = ParseRtfChar(byte, false)) return code;
+    if (const int32_t code = ParseRtfByte(byte, false)) return code;
   }
+  if (const int32_t code = EndLeadByte()) return code;
   if (fInput == kInputHex) return kRtfBadHex;
-  return depth > 0 ? kRtfOpenGroup : kRtfOk;
+  if (depth > 0 && !document) return kRtfOpenGroup;
+  for (; depth > 0; --depth) {
+    if (const int32_t code = PopRtfState()) return code;
+  }
+  return kRtfOk;
 }
 
 int32_t RtfReader::ParseRtfKeyword() {
   if (!Fill(1)) return kRtfEndInControl;
   const uint8_t first = fBytes[fAt];
+  // Only a trail byte written as \' goes with a lead byte before it.
+  if (first != '\'') {
+    if (const int32_t code = EndLeadByte()) return code;
+  }
   auto isLetter = [](int b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); };
   auto isDigit = [](int b) { return b >= '0' && b <= '9'; };
   if (!isLetter(first)) {
@@ -635,7 +720,7 @@ int32_t RtfReader::TranslateRtfKeyword(std::string_view word, bool hasParameter,
     fSkipUnknown = false;
     if (hasParameter && fState.destination != kDestSkip) {
       // Escaped as much as a \' byte: never a table's delimiter.
-      if (const int32_t code = ParseRtfChar(uint16_t(parameter), true, true)) return code;
+      if (const int32_t code = ParseRtfChar(uint16_t(parameter), true)) return code;
     }
     // The fallback for readers that lack Unicode follows: as many
     // characters as the \uc in effect says (1 without one).
@@ -652,7 +737,7 @@ int32_t RtfReader::TranslateRtfKeyword(std::string_view word, bool hasParameter,
   const int32_t value = row->useDefault || !hasParameter ? row->defaultValue : parameter;
   switch (row->kind) {
     case kRtfKindCharacter:
-      return ParseRtfChar(uint32_t(row->index), true);
+      return ParseRtfChar(uint32_t(row->index));
     case kRtfKindDestination:
       ChangeRtfDestination(row->index);
       return kRtfOk;
@@ -660,6 +745,7 @@ int32_t RtfReader::TranslateRtfKeyword(std::string_view word, bool hasParameter,
       switch (fState.destination) {
         case kDestSkip:
         case kDestStyleSheet:
+        case kDestNestedRow:
           return kRtfOk;
         // The instruction's character settings are the look the field
         // shows in.
@@ -738,7 +824,77 @@ void RtfReader::SkipUnicodeFallback(int32_t count) {
   }
 }
 
-int32_t RtfReader::ParseRtfChar(uint32_t code, bool converted, bool escaped) {
+int32_t RtfReader::ParseRtfByte(uint8_t byte, bool escaped) {
+  // Skipped text is not decoded.
+  if (fState.destination == kDestSkip || fState.destination == kDestNestedRow) return kRtfOk;
+  if (fLead >= 0) {
+    const uint8_t pair[2] = {uint8_t(fLead), byte};
+    fLead = -1;
+    char16_t unit = 0;
+    size_t used = 0;
+    if (gIntlMgr->ScriptWinCharToUni(fLeadScript, pair, 2, unit, used) && used == 2) return ParseRtfChar(unit, true);
+    // The lead byte makes no character with this byte: it shows as no
+    // character would, and the byte is read on its own.
+    if (const int32_t code = ParseRtfChar(kReplacementCharacter, true)) return code;
+  }
+  if (byte < 0x80) return ParseRtfChar(byte, escaped);
+  const int32_t encoding = ByteEncoding();
+  if (encoding >= 0 && TableOfScript(encoding).maxBytes > 1) {
+    char16_t unit = 0;
+    size_t used = 0;
+    if (gIntlMgr->ScriptWinCharToUni(encoding, &byte, 1, unit, used)) return ParseRtfChar(unit, true);
+    // A lead byte, or a byte of none: which, the byte after it tells.
+    fLead = byte;
+    fLeadScript = encoding;
+    return kRtfOk;
+  }
+  return ParseRtfChar(SingleByteUnit(encoding, byte), escaped);
+}
+
+int32_t RtfReader::EndLeadByte() {
+  if (fLead < 0) return kRtfOk;
+  fLead = -1;
+  return ParseRtfChar(kReplacementCharacter, true);
+}
+
+int32_t RtfReader::ByteEncoding() const {
+  // A font's name is in the code page of the font it names.
+  const int32_t font = fState.destination == kDestFontTable ? fFontBeingDefined : fState.c.font;
+  const auto found = fFontEncodings.find(font);
+  return found != fFontEncodings.end() ? found->second : fAnsiEncoding;
+}
+
+RtfReader::ScriptTable& RtfReader::TableOfScript(int32_t script) {
+  ScriptTable& table = fScriptTables[script];
+  if (table.maxBytes != kUnknownWidth) return table;
+  table.maxBytes = gIntlMgr != nullptr ? uint8_t(std::min<uint32_t>(gIntlMgr->ScriptWinMaxBytes(script), 2)) : 0;
+  if (table.maxBytes == 1) {
+    std::array<uint8_t, 128> high;
+    for (size_t i = 0; i < high.size(); ++i) high[i] = uint8_t(0x80 + i);
+    if (!gIntlMgr->ScriptWinToUni(script, high.data(), high.size(), table.high.data())) table.maxBytes = 0;
+  }
+  return table;
+}
+
+char16_t RtfReader::SingleByteUnit(int32_t encoding, uint8_t byte) {
+  char16_t unit = 0;
+  if (encoding >= 0 && TableOfScript(encoding).maxBytes == 1) {
+    unit = TableOfScript(encoding).high[byte - 0x80];
+  } else if (gIntlMgr != nullptr) {
+    // A code page the tables lack is read as the character set's.
+    const bool mac = encoding == kEncodingMac || (encoding < 0 && fCharSet == 1);
+    unit = mac ? gIntlMgr->MacCharToUni(byte) : gIntlMgr->WinCharToUni(byte);
+  }
+  // A byte the code page leaves without a character keeps its own value.
+  return unit != 0 ? unit : char16_t(byte);
+}
+
+void RtfReader::NoteFontEncoding(int32_t encoding) {
+  if (encoding == kEncodingNone || fFontBeingDefined < 0 || fFontBeingDefined > kMaxFontNumber) return;
+  fFontEncodings[fFontBeingDefined] = encoding;
+}
+
+int32_t RtfReader::ParseRtfChar(uint32_t code, bool escaped) {
   switch (fState.destination) {
     case kDestBody:
     case kDestPart: {
@@ -768,13 +924,7 @@ int32_t RtfReader::ParseRtfChar(uint32_t code, bool converted, bool escaped) {
         if (!fPaste && text.aboveValid && text.aboveStart >= kEngineFlushSize) Flush(fState.part, text.aboveStart);
         return kRtfOk;
       }
-      char16_t unit = char16_t(code);
-      if (!converted && code >= 128) {
-        const uint8_t byte = uint8_t(code);
-        unit = 0;
-        if (gIntlMgr != nullptr) unit = fCharSet == 1 ? gIntlMgr->MacCharToUni(byte) : gIntlMgr->WinCharToUni(byte);
-        if (unit == 0) unit = byte;
-      }
+      const char16_t unit = char16_t(code);
       // Other control characters have no place in the text.
       if (unit < 32) return kRtfOk;
       // A soft hyphen given as a character (\'ad, \u173) is the same
@@ -796,12 +946,7 @@ int32_t RtfReader::ParseRtfChar(uint32_t code, bool converted, bool escaped) {
         }
         fFontName.SetEmpty(false);
       } else if (code >= 32) {
-        char16_t unit = char16_t(code);
-        if (!converted && code >= 128 && gIntlMgr != nullptr) {
-          const char16_t mapped = fCharSet == 1 ? gIntlMgr->MacCharToUni(uint8_t(code)) : gIntlMgr->WinCharToUni(uint8_t(code));
-          if (mapped != 0) unit = mapped;
-        }
-        fFontName.AppendUniChar(unit);
+        fFontName.AppendUniChar(char16_t(code));
       }
       return kRtfOk;
     case kDestColourTable:
@@ -818,14 +963,10 @@ int32_t RtfReader::ParseRtfChar(uint32_t code, bool converted, bool escaped) {
     case kDestListText: {
       if (code == 13) {
         EndLabelParagraph();
-        return ParseRtfChar(code, converted, escaped);
+        return ParseRtfChar(code, escaped);
       }
       if (code == 0) return kRtfOk;
-      char16_t unit = char16_t(code);
-      if (!converted && code >= 128 && gIntlMgr != nullptr) {
-        const char16_t mapped = fCharSet == 1 ? gIntlMgr->MacCharToUni(uint8_t(code)) : gIntlMgr->WinCharToUni(uint8_t(code));
-        if (mapped != 0) unit = mapped;
-      }
+      const char16_t unit = char16_t(code);
       if (unit >= 32 || unit == 9) fListText.push_back(unit);
       return kRtfOk;
     }
@@ -915,7 +1056,14 @@ int32_t RtfReader::PopRtfState() {
 
 void RtfReader::ChangeRtfDestination(int32_t action) {
   if (fState.destination == kDestSkip) return;
+  if (fState.destination == kDestNestedRow) {
+    fState.destination = kDestSkip;
+    return;
+  }
   switch (action) {
+    case kRtfDestNestedRowProperties:
+      fState.destination = kDestNestedRow;
+      return;
     case kRtfDestFontTable:
       fState.destination = kDestFontTable;
       fFontName.SetEmpty(false);
@@ -1091,6 +1239,15 @@ void RtfReader::ApplyRtfProperty(int32_t property, int32_t value) {
       break;
     case kRtfPropHalfPoints: c.halfPoints = uint16_t(std::clamp(value, 0, kMaxHalfPoints)); break;
     case kRtfPropCharSet: fCharSet = value; return;
+    case kRtfPropCodePage:
+      if (const int32_t encoding = EncodingOfCodePage(value); encoding != kEncodingNone) fAnsiEncoding = encoding;
+      return;
+    case kRtfPropFontCharSet:
+      if (fState.destination == kDestFontTable) NoteFontEncoding(EncodingOfCharSet(value));
+      return;
+    case kRtfPropFontCodePage:
+      if (fState.destination == kDestFontTable) NoteFontEncoding(EncodingOfCodePage(value));
+      return;
     // Paragraph block.
     case kRtfPropParagraphReset:
       ResetParagraph();
@@ -1241,7 +1398,11 @@ void RtfReader::ApplyRtfSpecial(int32_t action, int32_t parameter) {
     if (parameter > 0) Skip(size_t(parameter));
     return;
   }
-  if (fState.destination == kDestSkip) return;
+  if (action == kRtfSpecialNestedRow) {
+    EndNestedRow();
+    return;
+  }
+  if (fState.destination == kDestSkip || fState.destination == kDestNestedRow) return;
   switch (action) {
     case kRtfSpecialHex:
       fInput = kInputHex;
@@ -1308,6 +1469,25 @@ void RtfReader::ApplyRtfSpecial(int32_t action, int32_t parameter) {
     default:
       return;
   }
+}
+
+void RtfReader::EndNestedRow() {
+  if (fState.destination == kDestSkip) return;
+  if (fState.destination != kDestNestedRow) {
+    ParseRtfChar(13);
+    return;
+  }
+  // Writers give the row's end inside its properties: it ends the row in
+  // the text the properties' group stands in.
+  const uint8_t inside = fState.destination;
+  for (auto saved = fSaved.rbegin(); saved != fSaved.rend(); ++saved) {
+    if (saved->destination != kDestNestedRow) {
+      fState.destination = saved->destination;
+      break;
+    }
+  }
+  if (fState.destination != kDestNestedRow) ParseRtfChar(13);
+  fState.destination = inside;
 }
 
 void RtfReader::Flush(int16_t part, size_t upTo) {

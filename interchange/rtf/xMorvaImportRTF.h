@@ -13,11 +13,15 @@ class xMorvaDocument;
 // What a parse ended with. Above kRtfOk the import answers 1015.
 enum RtfParseCode : int32_t {
   kRtfOk = 0,
-  kRtfUnbalancedClose = 1,  // a closing brace without an open group
-  kRtfTooDeep = 2,          // more nested groups than kRtfMaxDepth
-  kRtfOpenGroup = 3,        // the input ended inside a group
-  kRtfBadHex = 4,           // \' not followed by two hexadecimal digits
-  kRtfEndInControl = 7,     // the input ended inside a control word
+  // A closing brace without an open group. The end of an RTF document's
+  // own group ("{\rtf") ends the input, and what follows is not read.
+  kRtfUnbalancedClose = 1,
+  kRtfTooDeep = 2,  // more nested groups than kRtfMaxDepth
+  // The input ended inside a group of data that opens no RTF document: in
+  // one (a file cut short) its end closes the groups still open.
+  kRtfOpenGroup = 3,
+  kRtfBadHex = 4,        // \' not followed by two hexadecimal digits
+  kRtfEndInControl = 7,  // the input ended inside a control word
 };
 
 // Nesting is bounded so that a hostile file cannot make the reader keep a

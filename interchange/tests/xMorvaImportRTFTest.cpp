@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "area/tests/AreaTestSupport.h"
 #include "area/tests/DocumentFileSupport.h"
 #include "document/DocumentUnits.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "document/xMorvaUndo.h"
+#include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/streams/VMemoryStream.h"
 #include "interchange/html/xMorvaImportHTML.h"
 #include "interchange/tests/RtfTestSupport.h"
@@ -78,6 +80,15 @@ TEST_F(ImportRTF, UnicodeWordsDropTheirFallback) {
       {"{\\rtf1 {\\*\\unknown text}{\\unknown kept}}", "kept"},
       {"{\\rtf1 a\\par b\\line c\\tab d}", "a\nb\nc\td"},
       {"{\\rtf1 {\\info{\\title T}}{\\stylesheet{\\s1 Normal;}}x}", "x"},
+      // A table in a cell: its cells end with tabs and its rows with
+      // paragraph ends, as the table's around it; the text for readers
+      // without nested tables goes.
+      {"{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 Outer\\cell\r\n"
+       "\\pard\\intbl\\itap2 Deep A\\nestcell Deep B\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000"
+       "\\nestrow}{\\nonesttables NESTED FALLBACK ONE\\par}\r\n"
+       "\\pard\\intbl\\itap2 Deep C\\nestcell Deep D\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+       "{\\nonesttables\\par}\\pard\\intbl\\itap1 after\\cell\\row\\pard x\\par}",
+       "Outer\tDeep A\tDeep B\t\nDeep C\tDeep D\t\nafter\t\nx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rtf);
@@ -344,7 +355,7 @@ TEST_F(ImportRTF, FailedPasteLeavesTheDocumentAsItWas) {
     Type(body, u"keep me");
     body.SetSelection(2, 4);
     const int32_t fonts = document->GetFontCount();
-    EXPECT_EQ(1015, Import(*document, "{\\rtf1{\\fonttbl{\\f0 Liberation Mono;}} lost", true));
+    EXPECT_EQ(1015, Import(*document, "{\\rtf1{\\fonttbl{\\f0 Liberation Mono;}} lost\\'zz}", true));
     EXPECT_EQ("keep me", TextOf(*document, kPartBody));
     EXPECT_EQ(fonts, document->GetFontCount());
   }
@@ -364,14 +375,20 @@ TEST_F(ImportRTF, BadInput) {
   for (int i = 0; i < 600; ++i) colours += "\\red1\\green2\\blue3;";
   colours += "}\\cf599 x\\cf-3 y}";
   const Case cases[] = {
-      {"unbalanced close", "{\\rtf1 a}}b", 1015, kRtfUnbalancedClose, "a"},
-      {"unclosed group", "{\\rtf1 {a", 1015, kRtfOpenGroup, "a"},
+      // The document's group ends the data, and the data's end closes
+      // the groups still open in it; elsewhere braces must pair.
+      {"unbalanced close", "{\\rtf1 a}}b", 0, kRtfOk, "a"},
+      {"text after the document", "{\\rtf1 a}b{\\b c}", 0, kRtfOk, "a"},
+      {"unclosed group", "{\\rtf1 {a", 0, kRtfOk, "a"},
+      {"unclosed fields and labels", "{\\rtf1 a{\\field{\\*\\fldinst PAGE", 0, kRtfOk, "a\x1f"},
+      {"unbalanced close, no document", "{a}}b", 1015, kRtfUnbalancedClose, "a"},
+      {"unclosed group, no document", "{{a", 1015, kRtfOpenGroup, "a"},
       {"100000 groups", deep, 1015, kRtfTooDeep, ""},
       {"10000 groups", std::string(10000, '{') + "x" + std::string(10000, '}'), 0, kRtfOk, "x"},
       {"bin with NULs", "{\\rtf1 a\\bin4 \0\0{}b}"s, 0, kRtfOk, "ab"},
       {"bin negative", "{\\rtf1 a\\bin-5 b}", 0, kRtfOk, "ab"},
       {"bin 0", "{\\rtf1 a\\bin0 b}", 0, kRtfOk, "ab"},
-      {"bin past the end", "{\\rtf1 a\\bin99 b}", 1015, kRtfOpenGroup, "a"},
+      {"bin past the end", "{\\rtf1 a\\bin99 b}", 0, kRtfOk, "a"},
       {"font -1", "{\\rtf1{\\fonttbl{\\f-1 Bad;}}\\f-1 x}", 0, kRtfOk, "x"},
       {"font 70000", "{\\rtf1{\\fonttbl{\\f70000 Bad;}}\\f70000 x}", 0, kRtfOk, "x"},
       {"undefined font", "{\\rtf1\\f12 x}", 0, kRtfOk, "x"},
@@ -406,6 +423,25 @@ TEST_F(ImportRTF, BadInput) {
       EXPECT_GE(p.properties.at(kPropSize), 1);
     }
   }
+}
+
+// A file cut short opens with what it holds, the settings and the parts of
+// the groups it leaves open among it, and pastes so too.
+TEST_F(ImportRTF, AFileCutShortOpensAndPastesWhatItHolds) {
+  const std::string rtf = "{\\rtf1{\\header h{\\b i}\\par}a{\\b b{\\i c";
+  auto document = NewDocument();
+  ASSERT_EQ(0, Import(*document, rtf));
+  EXPECT_EQ("abc", TextOf(*document, kPartBody));
+  EXPECT_EQ("hi", TextOf(*document, kPartHeader));
+  EXPECT_EQ(1, At(*document, 2, kPropBold));
+  EXPECT_EQ(1, At(*document, 2, kPropItalic));
+  auto pasted = NewDocument();
+  Type(Engine(*pasted, kPartBody), u"[]");
+  Engine(*pasted, kPartBody).SetSelection(1, 1);
+  ASSERT_EQ(0, Import(*pasted, rtf, true));
+  EXPECT_EQ("[abc]", TextOf(*pasted, kPartBody));
+  EXPECT_EQ(1, At(*pasted, 3, kPropItalic));
+  EXPECT_EQ(0, At(*pasted, 4, kPropItalic));
 }
 
 TEST_F(ImportRTF, OutOfRangeIndexesFallBackToDefaults) {
@@ -479,6 +515,72 @@ TEST_F(ImportRTF, UnicodeFallbackCountFollowsUcAndItsGroup) {
     EXPECT_EQ(0, Import(*document, c.rtf));
     EXPECT_EQ(c.text, TextOf(*document, kPartBody));
   }
+}
+
+// The module's text tables in force, as the module starts with them.
+struct ModuleTextTables {
+  ModuleTextTables() { EXPECT_EQ(0, manager.LoadTables(kLanguageUSEnglish)); }
+  ~ModuleTextTables() { gIntlMgr = previous; }
+  areatest::ModuleResources resources;
+  VIntlMgr manager;
+  VIntlMgr* previous = std::exchange(gIntlMgr, &manager);
+};
+
+// Bytes from 0x80 up are read in the code page the current font's \cpg or
+// \fcharset names (a Western font's is Windows ANSI, the default set's the
+// document's, a symbol font's bytes keep their Windows ANSI letters), else
+// in the document's \ansicpg; a double-byte code page's lead byte and the
+// byte after it, escaped or not, make one character; a lead byte that
+// anything else follows shows as no character would. Our RTF reads back.
+TEST_F(ImportRTF, BytesReadInTheCodePageOfTheirFontOrTheDocument) {
+  ModuleTextTables tables;
+  struct Case {
+    const char* rtf;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\xE2\xE5\xF2}", "<041F><0440><0438><0432><0435><0442>"},
+      {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}\\f0\\'cf{\\f1\\'cf}\\'cf}",
+       "<041F><00CF><041F>"},
+      {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 A;}{\\f1\\fcharset2 S;}}\\f0\\'cf\\f1\\'cf}", "<041F><00CF>"},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg1253 A;}}\\f0 \\'e1\\'e2}", "<03B1><03B2>"},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 A;}}\\f0 \\'b9\\'e6\\'ea\\'b3\\'f1\\'9c\\'9f}",
+       "<0105><0107><0119><0142><0144><015B><017A>"},
+      {"{\\rtf1\\ansi\\ansicpg1254 \\'f0\\'fe\\'fd\\'dd}", "<011F><015F><0131><0130>"},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f3\\fcharset177 A;}}\\f3 \\'f9\\'ec\\'e5\\'ed}", "<05E9><05DC><05D5><05DD>"},
+      {"{\\rtf1\\ansi\\ansicpg1256 \\'e3\\'d1\\'cd\\'c8\\'c7}", "<0645><0631><062D><0628><0627>"},
+      {"{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}", "<0E2A><0E27><0E31><0E2A><0E14><0E35>"},
+      {"{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t}", "Vi<00EA><0323>t"},
+      {"{\\rtf1\\mac\\ansicpg10000 \\'8e}", "<00E9>"},
+      // Japanese: escaped pairs, an escaped lead byte and a letter as its
+      // trail byte, a pair over a line end, half-width katakana alone, a
+      // lead byte before a word, a space or a brace, and \u as it is.
+      {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b\\'8c\\'ea \\'82a \\'83\r\n\\'5c\\'b1\\'b2}",
+       "<65E5><672C><8A9E> <FF22> <30BD><FF71><FF72>"},
+      {"{\\rtf1\\ansi\\ansicpg932 a\\'93\\par b\\'82 c{\\'93}{\\'fa}d\\uc2\\u26085\\'93\\'fa}",
+       "a<FFFD>\nb<FFFD> c<FFFD><FFFD>d<65E5>"},
+      {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 J;}}\\f1\x93\xfa\\'93\\f0\\'fa}", "<65E5><FFFD><00FA>"},
+      {"{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}", "<4E2D><6587>"},
+      {"{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", "<4E2D><6587>"},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 A;}}\\f0 \\'c7\\'d1\\'b1\\'db}", "<D55C><AE00>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    auto document = NewDocument();
+    ASSERT_EQ(0, Import(*document, c.rtf));
+    EXPECT_EQ(c.text, TextOf(*document, kPartBody));
+    for (int trip = 1; trip <= 3; ++trip) {
+      auto again = NewDocument();
+      ASSERT_EQ(0, Import(*again, Export(*document)));
+      EXPECT_EQ(c.text, TextOf(*again, kPartBody)) << trip;
+      document = std::move(again);
+    }
+  }
+  // A font's name is read in its own code page.
+  auto document = NewDocument();
+  ASSERT_EQ(0, Import(*document, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}"
+                                 "\\f0 \\'93\\'fa}"));
+  EXPECT_EQ(u"\uFF2D\uFF33 \u660E\u671D", FontName16(*document, At(*document, 0, kPropFont)));
 }
 
 // A field's result is the text the field shows (AbiWord's and our links);

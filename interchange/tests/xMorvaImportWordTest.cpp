@@ -1553,6 +1553,9 @@ TEST_F(ImportWord, TableSprmsChangeTheRowsDefinition) {
       {"shading 0 is none", Cat({plain, {0x27, 0x76, 0, 3, 0, 0}}), {0, 2000, 4000, 6000},
        "A\tB\tC",
        [](const xMorvaWordPap&, const xMorvaImportWord& r) { EXPECT_TRUE(r.GetCellShading().empty()); }},
+      {"clear over the automatic ground is none", Cat({plain, {0x09, 0xD6, 6, 1, 0, 0x01, 0x04, 0x60, 0}}),
+       {0, 2000, 4000, 6000}, "A\tB\tC", [](const xMorvaWordPap&, const xMorvaImportWord& r) {
+         EXPECT_EQ(r.GetCellShading(), (std::vector<xMorvaWordShade>{{2, 3, 0}, {4, 5, 0xFF9900}})); }},
       {"right-aligned row", Cat({{0x00, 0x54, 2, 0}, plain}), {0, 2000, 4000, 6000}, "A\tB\tC",
        [](const xMorvaWordPap& p, const xMorvaImportWord&) {
          EXPECT_EQ(p.left, 8640 - 6000);
@@ -2106,7 +2109,8 @@ TEST_F(ImportWord, DamagedFilesAreRefusedAndTheDocumentKept) {
   const std::vector<WordBadCase> cases = {
       {"intact", [](Word97&) {}, 0},
       {"nFib 62", [&](Word97& f) { put16(f.main, 2, 62); }, kWordNotWord},
-      {"nFib 194", [&](Word97& f) { put16(f.main, 2, 194); }, kWordNotWord},
+      {"nFib 194 of the right-to-left Word 97", [&](Word97& f) { put16(f.main, 2, 194); }, 0},
+      {"nFib 195", [&](Word97& f) { put16(f.main, 2, 195); }, kWordNotWord},
       {"nFib 217 of Word 6",
        [&](Word97& f) {
          put16(f.main, 0, 0xA5DC);

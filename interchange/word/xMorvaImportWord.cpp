@@ -32,6 +32,8 @@ constexpr uint16_t kWord6Ident = 0xA5DC;
 constexpr uint16_t kWord97Ident = 0xA5EC;
 constexpr uint16_t kComplex = 0x0004;
 constexpr uint16_t kEncrypted = 0x0100;
+constexpr uint16_t kWord97Fib = 0x00C1;
+constexpr uint16_t kWord97RightToLeftFib = 0x00C2;
 constexpr uint16_t kWhichTable = 0x0200;
 constexpr uint16_t kExtChar = 0x1000;
 // Pass codes that end the import.
@@ -750,6 +752,9 @@ int32_t xMorvaImportWord::ReadFib(const std::vector<uint8_t>& main, xMorvaWordFi
   fib.fcMac = in.U32();
   if (in.Failed()) return kWordNotWord;
   if (fib.wIdent != kWord6Ident && fib.wIdent != kWord97Ident) return kWordNotWord;
+  // The Word 97 builds for right-to-left languages mark their files 194;
+  // the format is Word 97's own, 193.
+  if (fib.wIdent == kWord97Ident && fib.nFib == kWord97RightToLeftFib) fib.nFib = kWord97Fib;
   // Versions 63 to 193; a Word 97 block may also carry the number of the
   // later program that saved it in the same format (2000, 2002, 2003, 2007),
   // as LibreOffice's files do.

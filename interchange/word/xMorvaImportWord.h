@@ -440,7 +440,8 @@ class xMorvaImportWord : public VObject {
   int16_t SheetOf(uint16_t istd) const;
 
   // The FIB of a main stream: 0, or 1032 for a block it refuses (no Word
-  // identifier, nFib outside 63 to 193, encrypted, or cut short).
+  // identifier, nFib outside 63 to 193, encrypted, or cut short). A Word 97
+  // block of nFib 194 is read as 193.
   static int32_t ReadFib(const std::vector<uint8_t>& main, xMorvaWordFib& fib);
 
  private:

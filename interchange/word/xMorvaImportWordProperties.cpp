@@ -144,17 +144,32 @@ int8_t Word6Size(uint16_t opcode) {
   return kUnknown;
 }
 
-// The ico colour table, as 0xBBGGRR.
+// The ico colour table, as 0xBBGGRR. Index 0 is the automatic colour
+// (kIcoAutomatic): each use says what it is.
+constexpr int32_t kIcoAutomatic = -1;
 int32_t IcoColor(uint32_t ico) {
-  static constexpr int32_t kTable[17] = {0,        0,        0xFF9933, 0xFF9900, 0x19CC00, 0xFF00CC,
-                                         0x0000FF, 0x00E6FF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
-                                         0x800080, 0x000080, 0x008080, 0x666666, 0xCCCCCC};
+  static constexpr int32_t kTable[17] = {kIcoAutomatic, 0,        0xFF9933, 0xFF9900, 0x19CC00, 0xFF00CC,
+                                         0x0000FF,      0x00E6FF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
+                                         0x800080,      0x000080, 0x008080, 0x666666, 0xCCCCCC};
   return ico < 17 ? kTable[ico] : 0;
+}
+
+// Text in the automatic colour is black.
+int32_t TextColor(uint32_t ico) {
+  const int32_t color = IcoColor(ico);
+  return color == kIcoAutomatic ? 0 : color;
+}
+
+// A ground in the automatic colour is none (-1).
+int32_t GroundColor(uint32_t ico) {
+  const int32_t color = IcoColor(ico);
+  return color == kIcoAutomatic ? -1 : color;
 }
 
 // A shading word as a colour: solid and the darker patterns take the
 // foreground, the others the background; a pattern without colours is
-// light grey. The word 0, clear in automatic colours, is no shading.
+// light grey. Shading in the automatic colour is none: the word 0, clear
+// in automatic colours, and a clear pattern over the automatic background.
 int32_t ShadingColor(uint16_t shd) {
   if (shd == 0) return -1;
   const uint32_t fore = shd & 0x1F;
@@ -163,7 +178,7 @@ int32_t ShadingColor(uint16_t shd) {
   if (fore == 0 && back == 0) return IcoColor(16);
   const bool fromFore =
       pattern == 1 || (pattern >= 9 && pattern <= 25) || (pattern >= 48 && pattern <= 62);
-  return IcoColor(fromFore ? fore : back);
+  return GroundColor(fromFore ? fore : back);
 }
 
 // A Boolean sprm: 0x80 keeps the value, 0x81 turns it over, 0 clears and
@@ -399,10 +414,9 @@ int32_t xMorvaImportWord::ApplyCharacterSprm(ByteSpanReader& in, xMorvaWordChp& 
     case 0x2A3E:
     case 94: chp.underline = int8_t(b <= 4 ? b : 1); break;
     case 0x2A42:
-    case 98: chp.color = IcoColor(b); break;
+    case 98: chp.color = TextColor(b); break;
     case 0x6870: ApplyExactColour(operand, chp); break;
-    // Highlight 0 is none, not the automatic colour.
-    case 0x2A0C: chp.background = b == 0 ? -1 : IcoColor(b); break;
+    case 0x2A0C: chp.background = GroundColor(b); break;
     case 0x4A30:
     case 80: {
       // The run's character style: its sheet marks the run, and what it
@@ -647,7 +661,8 @@ void ApplyParagraphBorder(ByteSpanReader& operand, uint16_t opcode, bool word97,
   }
   pap.borderStyle = style;
   pap.borderSides |= kSides[side];
-  if (ico != 0) pap.borderColor = IcoColor(ico);
+  // A line in the automatic colour keeps the paragraph's border colour.
+  if (const int32_t color = IcoColor(ico); color != kIcoAutomatic) pap.borderColor = color;
   pap.borderSpacing = int32_t(space);
 }
 

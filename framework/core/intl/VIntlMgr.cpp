@@ -181,16 +181,57 @@ int32_t VIntlMgr::ScriptOfWindowsCharSet(int32_t charSet) {
   }
 }
 
-bool VIntlMgr::ScriptWinToUni(int32_t script, const uint8_t* src, size_t count, char16_t* dst) {
-  if (script < 0 || script >= kScriptCount) return false;
+int32_t VIntlMgr::ScriptOfWindowsCodePage(int32_t codePage) {
+  switch (codePage) {
+    case 1252: return 0;
+    case 932: return 1;
+    case 950: return 2;
+    case 936: return 3;
+    case 949: return 4;
+    case 1256: return 5;
+    case 1255: return 6;
+    case 1253: return 7;
+    case 1251: return 8;
+    case 1250: return 9;
+    case 874: return 14;
+    case 1258: return 15;
+    case 1254: return 16;
+    case 1257: return 17;
+    default: return -1;
+  }
+}
+
+VMemHandle VIntlMgr::ScriptWinTable(int32_t script) {
+  if (script < 0 || script >= kScriptCount) return 0;
   const uint32_t bit = uint32_t(1) << script;
-  if ((fScriptsWithoutWinTable & bit) != 0) return false;
+  if ((fScriptsWithoutWinTable & bit) != 0) return 0;
   VMemHandle& handle = fScriptWinTables[script];
   if (handle == 0) handle = LoadTable(kSlotTypes[kWinToUni], int16_t(script));
-  if (handle == 0) {
-    fScriptsWithoutWinTable |= bit;
-    return false;
-  }
+  if (handle == 0) fScriptsWithoutWinTable |= bit;
+  return handle;
+}
+
+uint32_t VIntlMgr::ScriptWinMaxBytes(int32_t script) {
+  const VMemHandle handle = ScriptWinTable(script);
+  if (handle == 0) return 0;
+  VHandleLocker lock(handle);
+  const TextTables::Table table{lock.As<uint8_t>(), gMemoryMgr->GetHandleSize(handle)};
+  return table.data != nullptr ? TextTables::MaxBytes(table) : 0;
+}
+
+bool VIntlMgr::ScriptWinCharToUni(int32_t script, const uint8_t* src, size_t available, char16_t& unit,
+                                  size_t& consumed) {
+  consumed = 1;
+  const VMemHandle handle = ScriptWinTable(script);
+  if (handle == 0) return false;
+  VHandleLocker lock(handle);
+  const TextTables::Table table{lock.As<uint8_t>(), gMemoryMgr->GetHandleSize(handle)};
+  return table.data != nullptr && TextTables::ByteToUni(table, src, available, unit, consumed);
+}
+
+bool VIntlMgr::ScriptWinToUni(int32_t script, const uint8_t* src, size_t count, char16_t* dst) {
+  const VMemHandle handle = ScriptWinTable(script);
+  if (handle == 0) return false;
   VHandleLocker lock(handle);
   const TextTables::Table table{lock.As<uint8_t>(), gMemoryMgr->GetHandleSize(handle)};
   if (table.data == nullptr || TextTables::MaxBytes(table) != 1) return false;

@@ -66,6 +66,9 @@ class VIntlMgr : public VObject {
   // The script code whose Windows code page a Windows character set (a
   // font's lfCharSet) names, -1 for none (the default, OEM and symbol sets).
   static int32_t ScriptOfWindowsCharSet(int32_t charSet);
+  // The script code whose Windows code page is `codePage` (874, 932, 936,
+  // 949, 950, 1250 to 1258), -1 for any other.
+  static int32_t ScriptOfWindowsCodePage(int32_t codePage);
 
   int32_t GetLanguage() const { return fLanguage; }
   VMemHandle GetTableHandle(TableSlot slot) const;
@@ -99,6 +102,16 @@ class VIntlMgr : public VObject {
   // when the script has a table of single bytes, which is loaded on first
   // use and kept; false, nothing written, otherwise.
   bool ScriptWinToUni(int32_t script, const uint8_t* src, size_t count, char16_t* dst);
+  // The longest character of the Windows code page of `script`, in bytes:
+  // 1, or 2 for the double-byte code pages (932, 936, 949, 950); 0 when the
+  // text tables lack the code page.
+  uint32_t ScriptWinMaxBytes(int32_t script);
+  // The character of the Windows code page of `script` that starts at
+  // `src`, of which at most `available` bytes are read: true, its unit and
+  // the bytes it takes (`consumed`, at least 1); false when they make none
+  // (a lead byte whose trail byte is missing or makes no character with it,
+  // a byte the code page leaves undefined, a code page the tables lack).
+  bool ScriptWinCharToUni(int32_t script, const uint8_t* src, size_t available, char16_t& unit, size_t& consumed);
 
   // ---- Runs. Bytes to UTF-16: true when the source is used up, false when
   // the destination filled first; the cursors show where each side stopped.
@@ -160,6 +173,9 @@ class VIntlMgr : public VObject {
   bool FromUni(TableSlot slot, const char16_t*& src, const char16_t* srcEnd, bool zeroEnded,
                uint8_t*& dst, const uint8_t* dstEnd);
   bool MapCaseRun(TableSlot slot, char16_t* text, int32_t count);
+  // The Windows table of `script` to UTF-16, loaded on first use; 0 when
+  // the resources lack it.
+  VMemHandle ScriptWinTable(int32_t script);
   int32_t SystemCompare(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB,
                         uint32_t flags);
   static bool ConvertBytes(bool ansiToMac, const uint8_t*& src, uint8_t*& dst,
