@@ -12,6 +12,11 @@ FUZZ_DIR := build/fuzz
 # little over five minutes in all.
 FUZZ_SECONDS ?= 20
 
+# The tests, the benchmarks and the demonstration draw with the pinned font
+# set (platform/gdi/fonts/fonts.conf), so that their pages are the same on
+# every machine; without it the module takes the machine's own fonts.
+export QV_FONTS := pinned
+
 .PHONY: all deps fuzz-deps test demo bench fuzz clean
 
 all: test

@@ -106,3 +106,13 @@ function(qv_subsystem_tests)
     endif()
   endforeach()
 endfunction()
+
+# The tests draw with the pinned font set, as `make test` and `make bench`
+# run them, also when ctest is run directly: every test of the folder that
+# calls this, at its end, gets the environment variable that chooses it.
+function(qv_pinned_fonts_for_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT QV_FONTS=pinned)
+  endif()
+endfunction()

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr uint16_t kSoftHyphenUnit = 0x00AD;
+// The first unit that may be half of a surrogate pair.
+constexpr char32_t kFirstSurrogate = 0xD800;
 constexpr int32_t kTabBorderBar = 5;
 // The first flags of a line that a composition can begin with.
 constexpr uint16_t kStartFlags = kLineFirstOfParagraph | kLineContinuesWord;
@@ -119,6 +121,7 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fRec.stops = CurrentStops();
   fFont.BeginLineAt(&fRec, 0, 0, fRec.available, true);
   fLineM = fStretchM = fBeforeM = FontMetrics();
+  NoteFont();
   fAt = start;
   return true;
 }
@@ -156,6 +159,8 @@ void xMorvaComposer::CloseLine(const Metrics& m) {
   fRec.width = float(fX);
   fRec.height = Height(m, fRec.flags);
   fRec.ascent = m.ascent;
+  fClosedM = m;
+  fClosedState = &fState;
 }
 
 int32_t xMorvaComposer::Height(const Metrics& m, uint16_t flags) const {
@@ -239,6 +244,19 @@ void xMorvaComposer::TakePropertyRecord(const StreamItem& item) {
       }
       fState.SetProperty(id, value);
       fFont.ApplyProperty(id, value, false);
+      // Another face or style may lack other characters; at another size
+      // the fonts that draw them have other metrics.
+      if (id == kPropFont && uint32_t(value) != fFace) {
+        fFace = uint32_t(value);
+        fFirstLacking = 0;
+      } else if (id == kPropBold || id == kPropItalic) {
+        const uint32_t bit = id == kPropBold ? 2 : 1;
+        const uint32_t style = value != 0 ? fStyle | bit : fStyle & ~bit;
+        if (style != fStyle) fFirstLacking = 0;
+        fStyle = style;
+      } else if (id == kPropSize) {
+        fStyle = uint32_t(value) << 2 | (fStyle & 3);
+      }
     }
     if (id == kPropUnderline || id == kPropFont || id == kPropSize) {
       const Metrics m = FontMetrics();
@@ -402,6 +420,64 @@ inline void xMorvaComposer::MeasureUnit(Unit& u) {
     const uint16_t low = StreamUnit(fS + fAt + 2);
     u.width += fFont.MeasureCharWidth(&low, &low + 1);
   }
+  // A unit below the first one the run's font lacks, as most text is, is
+  // measured by its width alone.
+  if (u.unit >= fFirstLacking) NoteLacking(u.unit, u.pair);
+}
+
+// A text that a font lacks, a script or emoji, is mostly a few characters
+// met again and again: each is asked about once, and known at a glance
+// after.
+__attribute__((noinline)) void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
+  const char32_t code = pair ? CodePointEndedBy(unit, StreamUnit(fS + fAt + 2)) : unit;
+  const uint32_t slot = ((code ^ fFace ^ fStyle << 12) * 0x9E3779B1u) >> (32 - kOtherFontsBits);
+  const OtherFont& known = fOtherFonts[slot];
+  if ((fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) == 0 || known.code != code || known.face != fFace ||
+      known.style != fStyle) {
+    AskOtherFont(code, slot);
+  } else if (known.kind != 0 && !fOthers.empty() && fOthers.back().kind == known.kind) {
+    fOthers.back().last = fAt;
+  } else if (known.kind != 0) {
+    AddOtherRun(known.kind);
+  }
+}
+
+__attribute__((noinline)) void xMorvaComposer::AddOtherRun(uint32_t kind) {
+  if (!fOthers.empty() && fOthers.back().kind == kind) {
+    fOthers.back().last = fAt;
+  } else {
+    fOthers.push_back({fAt, fAt, kind});
+  }
+}
+
+__attribute__((noinline)) void xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
+  if (fFirstLacking == 0) {
+    // The font is new: the first character it lacks is asked first.
+    fFirstLacking = std::min<char32_t>(fFont.FirstLacking(), kFirstSurrogate);
+    if (code < fFirstLacking) return;
+  }
+  OtherFont& known = fOtherFonts[slot];
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  known.kind = 0;
+  if (fFont.GetFallbackExtent(code, ascent, descent)) {
+    const Metrics m{ascent, descent, ascent + descent};
+    auto same = std::find(fOtherKinds.begin(), fOtherKinds.end(), m);
+    if (same == fOtherKinds.end()) same = fOtherKinds.insert(same, m);
+    known.kind = uint32_t(same - fOtherKinds.begin()) + 1;
+  }
+  known.code = code;
+  known.face = fFace;
+  known.style = fStyle;
+  fOtherFontsKnown[slot / 64] |= uint64_t(1) << (slot % 64);
+  if (known.kind != 0) AddOtherRun(known.kind);
+}
+
+void xMorvaComposer::NoteFont() {
+  fFirstLacking = 0;
+  fFace = uint32_t(fState.GetProperty(kPropFont));
+  fStyle = uint32_t(fState.GetProperty(kPropSize)) << 2 | (fState.GetProperty(kPropBold) != 0 ? 2u : 0u) |
+           (fState.GetProperty(kPropItalic) != 0 ? 1u : 0u);
 }
 
 bool xMorvaComposer::EndParagraph() {
@@ -523,8 +599,7 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
   fOpp->byteAfter = byteAfter;
   fOpp->widthTo = widthTo;
   fOpp->xAfter = fX;
-  fOpp->height = Height(fLineM, fRec.flags);
-  fOpp->ascent = fLineM.ascent;
+  fOpp->metrics = fLineM;
   fOpp->positions = fRec.positions;
   fOpp->spaces = fRec.spaces;
   fOpp->pageNumbers = fPageNumbers;
@@ -818,6 +893,8 @@ bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   fRec.width = float(fX + u.width);
   fRec.height = Height(fLineM, fRec.flags);
   fRec.ascent = fLineM.ascent;
+  fClosedM = fLineM;
+  fClosedState = &fState;
   fAt += u.step;
   // The line ends after the unit: no place to open there.
   if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(false);
@@ -862,8 +939,6 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   const int32_t spacesAfter = fRec.spaces - opp.spaces;
   fRec.flags |= opp.kind;
   if (opp.pageNumbers > 0) fRec.flags |= kLineHasPageNumbers;
-  fRec.height = opp.height;
-  fRec.ascent = opp.ascent;
   fRec.positions = opp.positions;
   fRec.width = float(opp.widthTo);
   fRec.spaces = opp.spaces - (opp.kind == kLineBreakAtSpace ? 1 : 0);
@@ -874,6 +949,12 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   const double xAfter = opp.xAfter;
   const uint32_t breakElementEnd = opp.elementEnd;
   xMorvaProperties breakState(opp.stateLive ? fState : opp.state);
+  // As high as the metrics there made it, in the state there.
+  fRec.height = xMorvaLines::ComputeLineHeight(breakState, fRec.flags, opp.metrics.ascent, opp.metrics.descent,
+                                              opp.metrics.fontHeight);
+  fRec.ascent = opp.metrics.ascent;
+  fClosedM = opp.metrics;
+  fClosedState = &breakState;
   // A centre, right or decimal tab whose text the line breaks keeps the
   // room it had at the break: the units that moved on used none of it.
   const bool tabCut = opp.tab.pending;
@@ -906,6 +987,9 @@ bool xMorvaComposer::ResumeAfterTabBreak(uint32_t breakAt, const xMorvaPropertie
   fOpp->stateLive = fKept->stateLive = false;
   fState.Assign(breakState);
   fFont.BeginLine(&fRec, fState, 0);
+  NoteFont();
+  // The units after the break are measured again.
+  fOthers.clear();
   fX = 0;
   fAt = breakAt;
   SeekRunBreak();
@@ -967,6 +1051,7 @@ void xMorvaComposer::FinishRange() {
 // --- Storing records ---------------------------------------------------
 
 void xMorvaComposer::StoreLine(uint32_t bytesEnd) {
+  if (!fOthers.empty() && fOthers.front().first < bytesEnd) RaiseToOtherFonts(bytesEnd);
   fRec.bytes = bytesEnd - fLineStart;
   if (fResume != nullptr && fLine < LineCount() && OldStartNow() < int64_t(bytesEnd)) {
     TakeOldPlace();
@@ -981,6 +1066,23 @@ void xMorvaComposer::StoreLine(uint32_t bytesEnd) {
   }
   fLineStart = bytesEnd;
   if (fResume != nullptr) DropOldRecordsBefore(fLineStart);
+}
+
+// A line is as tall as the fonts that draw on it: the metrics the line
+// was closed with rise to those of the fonts that draw the characters on
+// it that their runs' fonts lack.
+void xMorvaComposer::RaiseToOtherFonts(uint32_t bytesEnd) {
+  Metrics m = fClosedM;
+  // The runs that go on after the line stay, for the next line.
+  size_t kept = 0;
+  size_t on = 0;
+  for (; on < fOthers.size() && fOthers[on].first < bytesEnd; ++on) {
+    m.Raise(fOtherKinds[fOthers[on].kind - 1]);
+    if (fOthers[on].last >= bytesEnd) fOthers[kept++] = {bytesEnd, fOthers[on].last, fOthers[on].kind};
+  }
+  fOthers.erase(fOthers.begin() + ptrdiff_t(kept), fOthers.begin() + ptrdiff_t(on));
+  fRec.ascent = m.ascent;
+  fRec.height = xMorvaLines::ComputeLineHeight(*fClosedState, fRec.flags, m.ascent, m.descent, m.fontHeight);
 }
 
 bool xMorvaComposer::InsertRecord() {

@@ -47,6 +47,7 @@ class xMorvaComposer {
     int32_t descent = 0;
     int32_t fontHeight = 0;
     void Raise(const Metrics& other);
+    bool operator==(const Metrics& other) const = default;
   };
   // A centre, right or decimal tab whose room the following units use up.
   struct PendingTab {
@@ -70,8 +71,9 @@ class xMorvaComposer {
     uint32_t byteAfter = 0;
     double widthTo = 0;
     double xAfter = 0;
-    int32_t height = 0;
-    int32_t ascent = 0;
+    // The line's metrics there, its height made of them when it is broken
+    // there.
+    Metrics metrics;
     int32_t positions = 0;
     int32_t spaces = 0;
     int32_t pageNumbers = 0;
@@ -143,6 +145,18 @@ class xMorvaComposer {
   Metrics StretchNow() const { return fStretchFresh ? FontMetrics() : fStretchM; }
   void FitPicture(Unit& u) const;
   void RaiseToPicture(const Unit& u);
+  // A unit the run's font may lack, alone or beginning a surrogate pair:
+  // whether another font draws its character `code`, whose metrics (of the
+  // kind `kind`) then join those of the line it ends on (AddOtherRun).
+  // AskOtherFont asks the font, and keeps the answer in the place `slot`.
+  void NoteLacking(uint16_t unit, bool pair);
+  void AskOtherFont(char32_t code, uint32_t slot);
+  void AddOtherRun(uint32_t kind);
+  // The running state's font, after a line began with it.
+  void NoteFont();
+  // The line being stored ends before `bytesEnd`: it is as tall as the
+  // fonts that draw the characters before it that its runs' fonts lack.
+  void RaiseToOtherFonts(uint32_t bytesEnd);
 
   // Runs of Thai, Lao, Khmer and Myanmar, whose places to break the
   // dictionary finds: a unit of one taken, or placed by a break, the run
@@ -265,6 +279,38 @@ class xMorvaComposer {
   Metrics fLineM;
   Metrics fStretchM;
   Metrics fBeforeM;
+  // The metrics and the state the line being closed takes its height
+  // from.
+  Metrics fClosedM;
+  const xMorvaProperties* fClosedState = nullptr;
+  // The lowest unit the font of the running state lacks, U+D800 at the
+  // most (0: not asked since the face or its style changed), and that
+  // font: its face in the font table, its size, bold and italic. The
+  // answers for the characters met last that a font lacks, each in the
+  // place its code gives it (those known marked in fOtherFontsKnown), with
+  // the font they were asked of.
+  char32_t fFirstLacking = 0;
+  uint32_t fFace = 0;
+  uint32_t fStyle = 0;
+  struct OtherFont {
+    char32_t code;
+    uint32_t face;
+    uint32_t style;
+    uint32_t kind;  // 0: drawn by the font; else the other font's metrics in fOtherKinds, from 1
+  };
+  static constexpr uint32_t kOtherFontsBits = 9;
+  OtherFont fOtherFonts[1u << kOtherFontsBits];
+  uint64_t fOtherFontsKnown[(1u << kOtherFontsBits) / 64] = {};
+  // The units measured that other fonts draw, in runs of units of the
+  // same metrics by the bytes of their first and last units, in order;
+  // each line takes the runs that begin before its end.
+  struct OtherRun {
+    uint32_t first;
+    uint32_t last;
+    uint32_t kind;
+  };
+  std::vector<OtherRun> fOthers;
+  std::vector<Metrics> fOtherKinds;
   bool fStretchFresh = true;
   bool fTabRetried = false;
 

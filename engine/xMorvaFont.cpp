@@ -635,6 +635,18 @@ int32_t xMorvaFont::GetDescent() {
   return descent > least ? descent : least;
 }
 
+char32_t xMorvaFont::FirstLacking() { return fPort != nullptr ? fPort->FirstLacking() : 0x110000; }
+
+bool xMorvaFont::GetFallbackExtent(char32_t code, int32_t& ascent, int32_t& descent) {
+  if (fPort == nullptr) return false;
+  const double size = fPort->GetFontSize();
+  const int32_t nominal = fSize > 0 ? fSize : 1;
+  if (size != nominal) fPort->SetFontSize(nominal, false);
+  const bool other = fPort->FallbackExtent(code, ascent, descent);
+  if (size != nominal) fPort->SetFontSize(size, false);
+  return other;
+}
+
 void xMorvaFont::GetRunOffsets(int32_t& baseline, int32_t& height) {
   const int32_t ascent = GetAscent();
   height = ascent + GetDescent();

@@ -69,6 +69,13 @@ class xMorvaFont : public VObject {
   // room for the underline kind.
   int32_t GetAscent();
   int32_t GetDescent();
+  // The lowest unit the current font may lack and another font draw in
+  // its stead: the units below it are drawn by the font itself.
+  char32_t FirstLacking();
+  // For a character the current font lacks and another font draws in its
+  // stead, that font's ascent and descent at the nominal size, as GetAscent
+  // and GetDescent give the font's own; false when the font draws it.
+  bool GetFallbackExtent(char32_t code, int32_t& ascent, int32_t& descent);
   // The run's baseline offset from the line top and its height.
   void GetRunOffsets(int32_t& baseline, int32_t& height);
   // Width of underlines, strike-outs, shadows and marks: 1 up to size 24.

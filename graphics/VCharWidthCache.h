@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "framework/core/VObject.h"
 #include "platform/gdi/WinGdiTypes.h"
@@ -78,6 +79,25 @@ class VCharWidthCache : public VObject {
   // Whether the page holding the unit has been made.
   bool HasPage(char16_t unit) const { return fPages[unit >> 8] != nullptr; }
 
+  // The characters that other fonts draw in this font's stead, as the port
+  // measured them: the lowest of them (0 until it is known), and for each
+  // character asked about whether another font draws it and that font's
+  // ascent (with its leading) and descent in port units.
+  struct FallbackCell {
+    bool other = false;
+    int16_t ascent = 0;
+    int16_t descent = 0;
+  };
+  char32_t GetFirstLacking() const { return fFirstLacking; }
+  void SetFirstLacking(char32_t code) { fFirstLacking = code; }
+  const FallbackCell* FindFallbackCell(char32_t code) const {
+    const auto found = fFallbackCells.find(code);
+    return found != fFallbackCells.end() ? &found->second : nullptr;
+  }
+  const FallbackCell& KeepFallbackCell(char32_t code, const FallbackCell& cell) {
+    return fFallbackCells[code] = cell;
+  }
+
  private:
   int16_t MeasureWidth(char16_t unit, VPort& port, HDC dc);
   // The slot of the kept clusters that a cluster's units hash to.
@@ -104,6 +124,8 @@ class VCharWidthCache : public VObject {
     char16_t units[kKeptClusterUnits] = {};
   };
   std::unique_ptr<KeptCluster[]> fClusters;
+  char32_t fFirstLacking = 0;
+  std::unordered_map<char32_t, FallbackCell> fFallbackCells;
 
   // Kept by the cache: its users, whether lookups find it, and its place
   // in the order of last use.

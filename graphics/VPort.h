@@ -18,6 +18,7 @@ using HENHMETAFILE = HENHMETAFILE__*;
 
 class VCharWidthCache;
 struct LOGFONTA;
+struct TEXTMETRICA;
 class VFrame;
 class VIconShape;
 class VLineShape;
@@ -361,6 +362,9 @@ class VPort : public VObject {
   // the printer (`registered`) since this one.
   uint32_t PrepareFontChanged(uint16_t need, bool registered);
   void FindFont();
+  // The ascent, descent and leading the port keeps of a GDI font's metrics,
+  // in port units.
+  void KeptMetrics(const TEXTMETRICA& tm, int16_t& ascent, int16_t& descent, int16_t& leading) const;
   VCharWidthCache* GetFontEntry() const { return fFontEntry; }
   // Makes the entry the port's current font entry (null: none), counting
   // the port among the entry's users and no longer among the previous one's.
@@ -372,6 +376,16 @@ class VPort : public VObject {
   int16_t GetFontHeight();
   // Ascent + descent + leading.
   int16_t GetLineHeight();
+  // The lowest character the font lacks, which another font may draw in
+  // its stead: every character below it the font draws itself (the
+  // controls U+007F to U+009F aside). 0x110000 for a font that never falls
+  // back.
+  char32_t FirstLacking();
+  // For a character that the font lacks and another font draws in its
+  // stead, that font's ascent and leading (as GetFontAscent and
+  // GetFontLeading give them for the port's font) and its descent; false
+  // when the font draws the character itself, or no font does.
+  bool FallbackExtent(char32_t code, int32_t& ascent, int32_t& descent);
   float MeasureText(const void* text, int32_t length, int16_t kind);
   float MeasureString(const VString& text);
   float CharWidth(char16_t unit);

@@ -20,6 +20,7 @@
 #include "graphics/VPort.h"
 #include "graphics/VReferencePrinter.h"
 #include "graphics/VShape.h"
+#include "platform/gdi/GdiExtra.h"
 #include "platform/gdi/GdiFont.h"
 
 namespace gm = graphics_math;
@@ -412,19 +413,9 @@ __attribute__((noinline)) uint32_t VPort::PrepareFontChanged(uint16_t need, bool
       TEXTMETRICA tm{};
       if (GetTextMetricsA(dc, &tm)) {
         fTrueType = (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
-        double ascent = tm.tmAscent + tm.tmExternalLeading;
-        double descent = tm.tmDescent;
-        // ascent + descent + leading is tmHeight.
-        double leading = tm.tmHeight - ascent - descent;
-        if (IsMapped()) {
-          const double f = fScaleY * fZoomY;
-          ascent /= f;
-          descent /= f;
-          leading /= f;
-        }
-        fFontEntry->SetMetrics(static_cast<int16_t>(gm::Trunc(ascent)),
-                               static_cast<int16_t>(gm::Trunc(descent)),
-                               static_cast<int16_t>(gm::Trunc(leading)));
+        int16_t ascent = 0, descent = 0, leading = 0;
+        KeptMetrics(tm, ascent, descent, leading);
+        fFontEntry->SetMetrics(ascent, descent, leading);
       } else {
         ReportGdiFailure();
       }
@@ -437,6 +428,58 @@ __attribute__((noinline)) uint32_t VPort::PrepareFontChanged(uint16_t need, bool
   if (fFontEntry == nullptr) return 0;
   fFontEntry->Touch();
   return fFontEntry->GetLastUse();
+}
+
+void VPort::KeptMetrics(const TEXTMETRICA& tm, int16_t& ascent, int16_t& descent, int16_t& leading) const {
+  double a = tm.tmAscent + tm.tmExternalLeading;
+  double d = tm.tmDescent;
+  // ascent + descent + leading is tmHeight.
+  double l = tm.tmHeight - a - d;
+  if (IsMapped()) {
+    const double f = fScaleY * fZoomY;
+    a /= f;
+    d /= f;
+    l /= f;
+  }
+  ascent = static_cast<int16_t>(gm::Trunc(a));
+  descent = static_cast<int16_t>(gm::Trunc(d));
+  leading = static_cast<int16_t>(gm::Trunc(l));
+}
+
+// Both are asked of the port's DC as its own metrics are, once a font: the
+// GDI font is made only for a font not asked before.
+char32_t VPort::FirstLacking() {
+  if (fCurrentDC == nullptr) return 0x110000;
+  PrepareFont(kFontDirtyEntry);
+  if (fFontEntry == nullptr) return 0x110000;
+  if (fFontEntry->GetFirstLacking() == 0) {
+    PrepareFont(kFontDirtyGdiFont);
+    const UINT first = GdiExtraGetFirstLacking(fCurrentDC);
+    fFontEntry->SetFirstLacking(first != 0 ? first : 0x110000);
+  }
+  return fFontEntry->GetFirstLacking();
+}
+
+bool VPort::FallbackExtent(char32_t code, int32_t& ascent, int32_t& descent) {
+  if (fCurrentDC == nullptr) return false;
+  PrepareFont(kFontDirtyEntry);
+  if (fFontEntry == nullptr) return false;
+  const VCharWidthCache::FallbackCell* cell = fFontEntry->FindFallbackCell(code);
+  if (cell == nullptr) {
+    PrepareFont(kFontDirtyGdiFont);
+    VCharWidthCache::FallbackCell made;
+    TEXTMETRICA tm{};
+    made.other = GdiExtraGetFallbackMetrics(fCurrentDC, code, &tm) != 0;
+    if (made.other) {
+      int16_t leading = 0;
+      KeptMetrics(tm, made.ascent, made.descent, leading);
+      made.ascent = static_cast<int16_t>(made.ascent + leading);
+    }
+    cell = &fFontEntry->KeepFallbackCell(code, made);
+  }
+  ascent = cell->ascent;
+  descent = cell->descent;
+  return cell->other;
 }
 
 int16_t VPort::GetFontAscent() {

@@ -475,7 +475,7 @@ std::string Line::RunExpect() {
     if (!counted(3, "expect interface N") || !(bad = Field(2, "N", n).fBad).empty()) return bad;
     Expect(fHost.LastStartupRecord().moduleInterfaceVersion == n, "module interface " + Word(2));
   } else if (what == "pdf") {
-    // expect pdf "file.pdf" pages N | page N "text" | paper W H (millimetres)
+    // expect pdf "file.pdf" pages N | page N "text" | paper W H (millimetres) | font "name"
     const std::string path = HostFile(2);
     if (Word(3) == "pages") {
       int32_t n = 0;
@@ -498,8 +498,17 @@ std::string Line::RunExpect() {
         return "expect pdf \"file.pdf\" paper W H (millimetres)";
       std::string check;
       Expect(CheckPdfPaper(path, width, height, check), check);
+    } else if (Word(3) == "font") {
+      if (!counted(5, "expect pdf \"file.pdf\" font \"name\"")) return bad;
+      // pdffonts names an embedded subset as XXXXXX+Name, without spaces.
+      std::string wanted = "+";
+      for (char c : Word(4)) {
+        if (c != ' ') wanted.push_back(c);
+      }
+      const std::string fonts = ReadPipe("pdffonts '" + path + "'");
+      Expect(fonts.find(wanted) != std::string::npos, "pdf font \"" + Word(4) + "\"");
     } else {
-      return "expect pdf \"file.pdf\" pages N | page N \"text\" | paper W H";
+      return "expect pdf \"file.pdf\" pages N | page N \"text\" | paper W H | font \"name\"";
     }
   } else if (what == "file") {
     // expect file "name" [hex "..."]: the file is there, holding exactly

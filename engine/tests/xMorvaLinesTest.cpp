@@ -752,6 +752,74 @@ TEST_F(Composition, ALineBrokenBeforeItsFirstUnitTakesThatUnitsHeight) {
   EXPECT_EQ(tried, 1);
 }
 
+// A line is as tall as the fonts that draw on it: a character its run's
+// font lacks raises the line to the metrics of the font that draws it, on
+// every road a unit takes onto a line (placed, a break character, a forced
+// break, the word carried over a space), and interline adds that font's
+// height; a line without such characters keeps its run's font's.
+TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
+  struct Metrics {
+    int32_t ascent, descent;
+  };
+  // The metrics of a one-line text in one face.
+  auto metricsOf = [&](const char* face, const std::u16string& text) {
+    document.UseFace(face);
+    Load(Stream().Text(text));
+    EXPECT_EQ(0, lines.ComposeAll(font));
+    return Metrics{lines.GetLine(0).ascent, lines.GetLine(0).height - lines.GetLine(0).ascent};
+  };
+  const Metrics latin = metricsOf("Liberation Sans", u"x");
+  const std::u16string thai = u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35";
+  std::u16string longThai;
+  for (int i = 0; i < 12; ++i) longThai += thai + u"\u0E04\u0E23\u0E31\u0E1A";
+  const std::u16string before = u"Words before the Thai one, ";
+  struct Case {
+    const char* name;
+    std::u16string text;
+    size_t otherFrom;  // the first unit the run's font lacks
+    const char* drawnBy;
+    std::u16string sample;  // a text its face draws alone
+    int32_t interline;
+    int32_t lines;
+  };
+  const Case cases[] = {
+      {"Thai", thai, 0, "Noto Sans Thai", thai, 10, 1},
+      {"Devanagari", u"\u0928\u092E\u0938\u094D\u0924\u0947", 0, "Noto Sans Devanagari", u"\u0928", 10, 1},
+      {"Khmer, whose letters break lines", u"\u1781\u17D2\u1798\u17C2\u179A", 0, "Noto Sans Khmer", u"\u1781", 10, 1},
+      {"Sinhala", u"\u0DC3\u0DD2\u0D82\u0DC4\u0DBD", 0, "Noto Sans Sinhala", u"\u0DC3", 10, 1},
+      {"an emoji", u"a\U0001F600", 1, "DejaVu Sans", u"a", 10, 1},
+      {"Thai at double spacing", thai, 0, "Noto Sans Thai", thai, 20, 1},
+      {"Thai broken where it does not fit", longThai, 0, "Noto Sans Thai", thai, 10, 4},
+      {"Thai carried over a space", before + thai, before.size(), "Noto Sans Thai", thai, 10, 2},
+      {"Latin", u"Latin words only", std::u16string::npos, "Liberation Sans", u"x", 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Metrics own = metricsOf(c.drawnBy, c.sample);
+    const Metrics all{std::max(latin.ascent, own.ascent), std::max(latin.descent, own.descent)};
+    const int32_t allFonts = std::max(latin.ascent + latin.descent, own.ascent + own.descent);
+    document.UseFace("Liberation Sans");
+    Load(Stream().Record(kPropInterline, c.interline).Text(c.text));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    EXPECT_EQ(lines.GetLineCount(), c.lines);
+    // The interline record's 8 bytes, then the text's units.
+    const uint64_t otherByte = 8 + 2 * uint64_t(c.otherFrom);
+    uint64_t start = 0;
+    for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
+      const xMorvaLineRecord& line = lines.GetLine(i);
+      const bool other = start + line.bytes > otherByte;
+      const Metrics& m = other ? all : latin;
+      const int32_t fontHeight = other ? allFonts : latin.ascent + latin.descent;
+      EXPECT_EQ(line.ascent, m.ascent) << i;
+      EXPECT_EQ(line.height, m.ascent + m.descent + fontHeight * (c.interline - 10) / 10) << i;
+      start += line.bytes;
+    }
+  }
+  // The faces that draw these scripts are taller than the run's.
+  EXPECT_GT(metricsOf("Noto Sans Thai", thai).ascent, latin.ascent);
+  EXPECT_GT(metricsOf("Noto Sans Devanagari", u"\u0928").descent, latin.descent);
+}
+
 // A paragraph starts with the stops of the one before it: a stop set at
 // the first paragraph lays out the tab of the second, and a removal
 // record at the second's start takes it away again.

@@ -1,9 +1,13 @@
-// Calls of the GDI stand-in that the graphics layer's tests need beyond
-// those of WinGdi.h: printers of chosen resolutions, as a print driver
-// would install them.
+// Calls of the GDI stand-in beyond those of WinGdi.h: printers of chosen
+// resolutions, as a print driver would install them, for the graphics
+// layer's tests; and the fonts that draw the characters a DC's font lacks,
+// which the platform's font linking chooses unseen, so that a line can be
+// as tall as the fonts that draw on it.
 #pragma once
 
 #include "platform/gdi/WinGdiTypes.h"
+
+struct TEXTMETRICA;
 
 // Makes a printer known to CreateDCA and CreateICA by name: a page of
 // horzRes x vertRes pixels at logPixelsX x logPixelsY dots per inch, with
@@ -17,3 +21,16 @@ QV_PLATFORM_API BOOL GdiExtraAddPrinter(const char* name, int logPixelsX, int lo
 // in the process, stock objects left out: what a host's long run can count
 // to see that nothing is left behind.
 QV_PLATFORM_API int GdiExtraCountObjects(DWORD objectType);
+
+// The text metrics of the font that draws the character `code` (a code
+// point) in the stead of the DC's font, which lacks it: the same size and
+// style in the first font, in the order fontconfig sorts them for the DC's
+// font, that has it. FALSE when the DC's font draws it itself, when no
+// font has it, for a symbol font and for a bad DC.
+QV_PLATFORM_API BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics);
+
+// The lowest character from U+0020 on that the DC's font lacks (the
+// controls U+007F to U+009F passed over), which another font may draw:
+// every character below it the DC's font draws itself. 0x110000 for a font
+// that never falls back (a symbol font); 0 for a bad DC.
+QV_PLATFORM_API UINT GdiExtraGetFirstLacking(HDC dc);

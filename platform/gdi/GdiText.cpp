@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/GdiExtra.h"
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/GdiPaint.h"
@@ -389,6 +390,21 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   }
   *metrics = CurrentFont(*context)->Metrics();
   return TRUE_;
+}
+
+BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  if (!context || !metrics) return FALSE_;
+  const std::shared_ptr<FontInstance> fallback = CurrentFont(*context)->Fallback(code);
+  if (!fallback) return FALSE_;
+  *metrics = fallback->Metrics();
+  return TRUE_;
+}
+
+UINT GdiExtraGetFirstLacking(HDC dc) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  if (!context) return 0;
+  return CurrentFont(*context)->FirstLacking();
 }
 
 int GetTextFaceA(HDC dc, int size, char* face) {

@@ -405,6 +405,12 @@ std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string
   return FontOfSlot(known->second);
 }
 
+char32_t FontInstance::FirstLacking() {
+  if (!file_ || symbolCodes_) return 0x110000;
+  std::lock_guard<std::recursive_mutex> lock(file_->Library().Mutex());
+  return file_->FirstLacking();
+}
+
 int FontInstance::SlotOf(const std::string& family) {
   if (family.empty() || SameFaceName(family, faceName_)) return -1;
   for (size_t i = 0; i < fallbackSlots_.size(); ++i) {

@@ -112,6 +112,11 @@ class FontInstance {
   // are placed on its letter by one font. Null when the face has them all,
   // or no font has.
   std::shared_ptr<FontInstance> ClusterFallback(const std::u32string& codes);
+  // The lowest character from U+0020 on that this face lacks (the
+  // controls U+007F to U+009F passed over), which a fallback font may
+  // draw: every character below it is drawn by this face. 0x110000 for a
+  // font that never falls back (a symbol font, one without a file).
+  char32_t FirstLacking();
 
   // The font whose glyph shows a character in this font's stead: the
   // fallback that has it, or, for a character that no font has when this

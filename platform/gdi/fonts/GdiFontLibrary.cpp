@@ -1,5 +1,6 @@
-// The font library of the GDI stand-in: FreeType with a fixed interpreter, our
-// own fontconfig configuration, face matching and the enumerated families.
+// The font library of the GDI stand-in: FreeType with a fixed interpreter, the
+// machine's fontconfig configuration or ours of the pinned fonts, face
+// matching and the enumerated families.
 #include "platform/gdi/fonts/GdiFontLibrary.h"
 
 #include <fontconfig/fontconfig.h>
@@ -83,6 +84,49 @@ std::string SortKey(const LOGFONTA& logFont) {
   for (char& c : key) c = LowerAscii(c);
   return key + '/' + std::to_string(logFont.lfWeight) + '/' + (logFont.lfItalic ? "i" : "") +
          (AsksFixedPitch(logFont) ? "m" : "");
+}
+
+// The face names that stand for free fonts of the same metrics, in every
+// style: the Windows faces, listed among the families as the system lists
+// its own fonts (Courier is the system's raster face), and the Macintosh
+// faces that pandoc and most Macintosh RTF files name, replaced as the
+// system's font substitutes and LibreOffice replace them, without being
+// listed. A font installed under the name itself is taken before its
+// stand-in. Wingdings' byte codes are recoded to Unicode in code, since no
+// free font carries its layout.
+struct StandIn {
+  const char* name;
+  const char* family;
+  bool listed;
+};
+constexpr StandIn kStandIns[] = {
+    {"Arial", "Liberation Sans", true},        {"MS Sans Serif", "Liberation Sans", true},
+    {"Times New Roman", "Liberation Serif", true}, {"Courier New", "Liberation Mono", true},
+    {"Courier", "Liberation Mono", true},      {"Wingdings", "Symbola", true},
+    {"Helvetica", "Liberation Sans", false},   {"Geneva", "Liberation Sans", false},
+    {"Times", "Liberation Serif", false},      {"Times Roman", "Liberation Serif", false},
+    {"New York", "Liberation Serif", false},   {"Monaco", "Liberation Mono", false},
+};
+
+// The rules that make a pattern naming a stand-in face match its font: the
+// font's family follows the name, as strong as the name.
+std::string StandInRules() {
+  std::string rules = "<fontconfig>";
+  for (const StandIn& standIn : kStandIns) {
+    rules += std::string("<alias binding=\"same\"><family>") + standIn.name + "</family><accept><family>" +
+             standIn.family + "</family></accept></alias>";
+  }
+  return rules + "</fontconfig>";
+}
+
+// Whether the configuration chosen is the pinned font set (platform/gdi/fonts/fonts.conf),
+// which the tests, the benchmarks and the demonstration draw with so that
+// their pages are the same on every machine, rather than the machine's own
+// fonts through fontconfig's configuration. Read once, at the first use of
+// fonts.
+bool PinnedFontsChosen() {
+  const char* chosen = std::getenv("QV_FONTS");
+  return chosen != nullptr && std::strcmp(chosen, "pinned") == 0;
 }
 
 // The family a LOGFONTA can name a font by: its first name that fits one.
@@ -179,6 +223,26 @@ hb_face_t* FaceFile::ShapingFace() {
   return shaping_;
 }
 
+char32_t FaceFile::FirstLacking() {
+  if (firstLacking_ != 0) return firstLacking_;
+  if (!face_) return firstLacking_ = 0x20;
+  // The characters the map has, in order: the first one missing from the
+  // run of them that starts at U+0020.
+  FT_UInt glyph = 0;
+  FT_ULong next = FT_Get_Next_Char(face_, 0x1F, &glyph);
+  char32_t code = 0x20;
+  for (;;) {
+    if (code == 0x7F) {
+      while (glyph != 0 && next < 0xA0) next = FT_Get_Next_Char(face_, next, &glyph);
+      code = 0xA0;
+    }
+    if (glyph == 0 || next != code) break;
+    ++code;
+    next = FT_Get_Next_Char(face_, next, &glyph);
+  }
+  return firstLacking_ = code;
+}
+
 std::shared_ptr<FontLibrary> FontLibrary::Get() {
   static std::shared_ptr<FontLibrary> library = [] {
     std::shared_ptr<FontLibrary> made(new FontLibrary());
@@ -213,9 +277,15 @@ void FontLibrary::LoadConfiguration() {
   FcConfig* config = FcConfigCreate();
   if (!config) return;
   config_->config = config;
+  if (!PinnedFontsChosen()) {
+    LoadMachineConfiguration();
+    return;
+  }
   if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(QV_FONT_CONFIG), FcTrue)) {
     return;
   }
+  const std::string standIns = StandInRules();
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(standIns.c_str()), FcTrue);
   // fontconfig writes a cache for every folder it scans, and reads it at
   // the next start instead of scanning again while the folder's time is
   // the one the cache was made at. The caches go to a folder of our own in
@@ -240,6 +310,25 @@ void FontLibrary::LoadConfiguration() {
   }
   FcConfigBuildFonts(config);
   if (!scratch.empty()) std::filesystem::remove_all(scratch, error);
+  CollectFamilies();
+}
+
+// The machine's fonts, aliases and fallback order, as fontconfig's own
+// configuration gives them (the file FONTCONFIG_FILE names, else the
+// system's), read from fontconfig's own caches; with the stand-in faces
+// after its rules, so that they come before the families its own aliases
+// add, and before them a rule that gives a face name no font carries, asked
+// with a fixed pitch, the fixed-pitch fonts before the others.
+void FontLibrary::LoadMachineConfiguration() {
+  FcConfig* config = config_->config;
+  static const char kFixedPitch[] =
+      "<fontconfig><match target=\"pattern\"><test name=\"spacing\" compare=\"eq\"><const>mono</const></test>"
+      "<edit name=\"family\" mode=\"append_last\"><string>monospace</string></edit></match></fontconfig>";
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFixedPitch), FcTrue);
+  if (!FcConfigParseAndLoad(config, nullptr, FcTrue)) return;
+  const std::string standIns = StandInRules();
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(standIns.c_str()), FcTrue);
+  FcConfigBuildFonts(config);
   CollectFamilies();
 }
 
@@ -309,6 +398,20 @@ void FontLibrary::CollectFamilies() {
         }
       }
     }
+  }
+  // The stand-in faces listed, with the styles of their fonts, where no
+  // font carries the name itself.
+  for (const StandIn& standIn : kStandIns) {
+    std::string key, familyKey;
+    for (const char* c = standIn.name; *c; ++c) key.push_back(LowerAscii(*c));
+    for (const char* c = standIn.family; *c; ++c) familyKey.push_back(LowerAscii(*c));
+    const auto family = byName.find(familyKey);
+    if (!standIn.listed || byName.count(key) != 0 || family == byName.end()) continue;
+    FamilyInfo info = family->second;
+    info.name = standIn.name;
+    info.symbol = IsSymbolFaceName(info.name);
+    filled[key] = filled[familyKey];
+    byName.emplace(key, std::move(info));
   }
   for (auto& [key, info] : byName) {
     std::vector<FamilyStyle> present;
@@ -394,6 +497,14 @@ FaceMatch FontLibrary::MatchAnew(const LOGFONTA& logFont, std::string& path, int
       std::string name = reinterpret_cast<const char*>(family);
       if (j == 0) firstFamily = name;
       if (!requested.empty() && SameFaceName(name, requested)) result.faceName = name;
+    }
+    // A listed stand-in face is reported by its own name, as the face that
+    // stands for it matched.
+    for (const StandIn& standIn : kStandIns) {
+      if (!result.faceName.empty() || !standIn.listed || !SameFaceName(requested, standIn.name)) continue;
+      for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &family) == FcResultMatch; ++j) {
+        if (SameFaceName(reinterpret_cast<const char*>(family), standIn.family)) result.faceName = standIn.name;
+      }
     }
     if (result.faceName.empty()) result.faceName = firstFamily;
     result.file = OpenFace(reinterpret_cast<const char*>(file), index);

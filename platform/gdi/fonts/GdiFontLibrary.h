@@ -1,7 +1,7 @@
 // The process-wide font machinery of the GDI stand-in: a FreeType library with
-// fixed hinting, a fontconfig configuration of our own (fonts.conf beside this
-// file) over the pinned fonts, face matching for a LOGFONTA, and the families
-// that font enumeration reports.
+// fixed hinting, a fontconfig configuration (the machine's own, or ours over
+// the pinned fonts, fonts.conf beside this file), face matching for a
+// LOGFONTA, and the families that font enumeration reports.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +36,16 @@ class FaceFile {
   // The face for HarfBuzz, made on first need, its tables read through
   // FreeType; the caller holds the library's lock.
   hb_face_t* ShapingFace();
+  // The lowest character from U+0020 on that the face has no glyph for,
+  // the controls U+007F to U+009F passed over; looked for once, by the
+  // face's character map. The caller holds the library's lock.
+  char32_t FirstLacking();
 
  private:
   std::shared_ptr<FontLibrary> library_;
   FT_Face face_;
   hb_face_t* shaping_ = nullptr;
+  char32_t firstLacking_ = 0;  // 0: not looked for yet
 };
 
 // What a LOGFONTA resolves to.
@@ -103,7 +108,7 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   std::string MissingGlyphFamily(const LOGFONTA& logFont);
 
   // The families in name order (case-insensitive), the Windows face names
-  // that the configuration adds to its fonts among them.
+  // that stand for fonts of the configuration among them.
   const std::vector<FamilyInfo>& Families() const { return families_; }
 
   // Whether a face name is coded in Wingdings character codes.
@@ -121,6 +126,7 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
  private:
   FontLibrary();
   void LoadConfiguration();
+  void LoadMachineConfiguration();
   void CollectFamilies();
   // The file and face index it opened go to path and faceIndex.
   FaceMatch MatchAnew(const LOGFONTA& logFont, std::string& path, int& faceIndex);
