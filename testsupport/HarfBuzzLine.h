@@ -1,8 +1,6 @@
-// HarfBuzz's own shaping of a text, shared by the test programs: what the
-// drawing and measuring of shaped text is held to. The text is shaped in a
-// font file at a size with HarfBuzz's default features, its glyphs
-// advancing as FreeType gives that face hinted for one-bit drawing, and
-// drawn by FreeType at the places HarfBuzz gives them.
+// HarfBuzz's own shaping of a text in a font file, its default features, the
+// glyphs hinted for one-bit drawing and drawn by FreeType where HarfBuzz puts
+// them: what the tests hold shaped text's measure and drawing to.
 #pragma once
 
 #include <ft2build.h>
@@ -18,17 +16,14 @@
 #include <vector>
 
 struct HarfBuzzLine {
-  // Where each cluster starts: its first unit and its x from the text's
-  // start, in whole pixels (each cluster as wide as its glyphs' advances,
-  // rounded).
+  // Each cluster's first unit and its x in whole pixels (its advances, rounded).
   std::vector<std::pair<size_t, int32_t>> clusters;
   int32_t width = 0;
   // The glyphs in `ink` (0xRRGGBB) on white, 0xFFFFFF, row by row.
   std::vector<uint32_t> pixels;
 };
 
-// `file` at `ppem` pixels to the em; the pen at (x, baseline) of a picture
-// of `width` by `height`.
+// `file` at `ppem` pixels to the em, the pen at (x, baseline) of a `width` by `height` picture.
 inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const std::u16string& text, int width,
                                      int height, int x, int baseline, uint32_t ink) {
   HarfBuzzLine line;
@@ -36,10 +31,8 @@ inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const st
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) != 0) return line;
-  if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0) {
-    FT_Done_FreeType(library);
-    return line;
-  }
+  if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0)
+    return FT_Done_FreeType(library), line;
   hb_font_t* font = hb_ft_font_create_referenced(face);
   hb_ft_font_set_load_flags(font, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP);
   hb_buffer_t* buffer = hb_buffer_create();
@@ -49,9 +42,7 @@ inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const st
   unsigned int count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-  // A screen draws whole pixels: each cluster is its glyphs' advances
-  // wide, rounded, and each glyph stands at the nearest pixel to its place
-  // within its cluster.
+  // Whole pixels: each glyph at the nearest pixel to its place in its cluster.
   hb_position_t pen = 0;
   hb_position_t clusterPen = 0;
   int32_t clusterX = 0;
@@ -67,13 +58,11 @@ inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const st
       const double along = clusterX + double(pen - clusterPen + positions[i].x_offset) / 64.0;
       const int left = x + int(std::floor(along + 0.5)) + face->glyph->bitmap_left;
       const int top = int(std::floor(baseline - positions[i].y_offset / 64.0 + 0.5)) - face->glyph->bitmap_top;
-      for (int row = 0; row < int(bits.rows); ++row) {
-        for (int column = 0; column < int(bits.width); ++column) {
-          if (!(bits.buffer[row * bits.pitch + column / 8] & (0x80 >> (column % 8)))) continue;
-          if (left + column >= 0 && left + column < width && top + row >= 0 && top + row < height)
+      for (int row = 0; row < int(bits.rows); ++row)
+        for (int column = 0; column < int(bits.width); ++column)
+          if ((bits.buffer[row * bits.pitch + column / 8] & (0x80 >> (column % 8))) && left + column >= 0 &&
+              left + column < width && top + row >= 0 && top + row < height)
             line.pixels[size_t(top + row) * size_t(width) + size_t(left + column)] = ink;
-        }
-      }
     }
     pen += positions[i].x_advance;
   }

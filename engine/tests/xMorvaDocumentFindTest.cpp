@@ -39,8 +39,7 @@ class FindTest : public DocumentTest {
 
 using Span = std::pair<int32_t, int32_t>;
 
-// "Thai is a beautiful language", in Thai: its words at 0, 4, 7, 11, 15,
-// 18 and 24.
+// "Thai is a beautiful language": words at 0, 4, 7, 11, 15, 18 and 24.
 constexpr const char16_t* kThai =
     u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
     u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21";
@@ -73,8 +72,7 @@ TEST_F(FindTest, NextMatchUnderWrapAndWholeWords) {
       {u"cafe\u0301 cafe", 0, 0, u"cafe", 1, 0, 6, 10},
       {u"\U0001F1EF\U0001F1F5", 0, 0, u"\U0001F1EF", 0, 1, 0, 0},
       {u"\U0001F468\u200D\U0001F469 \U0001F468", 0, 0, u"\U0001F468", 0, 0, 6, 8},
-      // Thai puts no spaces between words: a whole word is the
-      // dictionary's.
+      // Thai puts no spaces between words: a whole word is the dictionary's.
       {kThai, 0, 0, u"\u0E44\u0E17\u0E22", 1, 0, 4, 7},
       {kThai, 1, 1, u"\u0E20\u0E32\u0E29\u0E32", 1, 0, 11, 15},
       {kThai, 0, 0, u"\u0E2A\u0E27\u0E22", 1, 0, 0, 0},

@@ -179,13 +179,14 @@ TEST_F(RandomLayoutTest, RandomEditsKeepLinesAndPagesLikeAWholeRecomposition) {
   ExpectSameLayout(now, first, "all undone");
 }
 
-// A body composed on demand (an open's composition) pages as a whole
-// composition does: page after page asked for, in one, two or three
-// columns, with widow control or without, each page a reader reaches
-// starts and fills its columns as in the whole, and the page count is the
-// whole's.
+// A body composed on demand, page after page asked for, in one to three
+// columns, with widow control or without, pages as a whole composition does.
 TEST_F(LayoutTest, PagesComposedOnDemandStandAsInTheWhole) {
   std::mt19937 random(12);
+  const auto pageOf = [&](int32_t page) {  // its first position, the lines of each column
+    return std::vector<int32_t>{layout->GetPageFirstPosition(page), layout->GetColumnLineCount(page, 0),
+                                layout->GetColumnLineCount(page, 1), layout->GetColumnLineCount(page, 2)};
+  };
   const xMorvaPageBands& bands = document->GetParams().GetBands(false);
   document->Params().SetPageSize(document->GetParams().GetPageWidth(), bands.topMargin + bands.bottomMargin + 200);
   for (int round = 0; round < 6; ++round) {
@@ -196,18 +197,11 @@ TEST_F(LayoutTest, PagesComposedOnDemandStandAsInTheWhole) {
     layout->ComposeAll();
     const int32_t pages = layout->GetPageCount();
     std::vector<std::vector<int32_t>> whole;
-    for (int32_t page = 0; page < pages; ++page) {
-      whole.push_back({layout->GetPageFirstPosition(page), layout->GetColumnLineCount(page, 0),
-                       layout->GetColumnLineCount(page, 1), layout->GetColumnLineCount(page, 2)});
-    }
+    for (int32_t page = 0; page < pages; ++page) whole.push_back(pageOf(page));
     ASSERT_GT(pages, 8);
     layout->ComposeOnDemand();
     ASSERT_NE(layout->GetEngine(kPartBody)->GetOwedLayout(), nullptr);
-    for (int32_t page = 0; page < pages; ++page) {
-      const std::vector<int32_t> now = {layout->GetPageFirstPosition(page), layout->GetColumnLineCount(page, 0),
-                                        layout->GetColumnLineCount(page, 1), layout->GetColumnLineCount(page, 2)};
-      ASSERT_EQ(now, whole[size_t(page)]) << "page " << page;
-    }
+    for (int32_t page = 0; page < pages; ++page) ASSERT_EQ(pageOf(page), whole[size_t(page)]) << "page " << page;
     EXPECT_EQ(layout->GetPageCount(), pages);
     ExpectLikeWholeRecomposition("composed on demand");
     if (HasFatalFailure()) return;
@@ -293,9 +287,8 @@ TEST_F(LayoutTest, TypingAfterASoftHyphenBreaksAsAWholeComposition) {
   }
 }
 
-// Small capitals at the caret: a letter typed after a conjunct takes the
-// size it takes there in a whole composition, and so does each unit typed
-// after it.
+// Small capitals: a letter typed after a conjunct, and each unit typed after
+// it, takes the size it takes in a whole composition.
 TEST_F(LayoutTest, TypingAfterAConjunctInSmallCapitalsKeepsTheWholeCompositionsWidths) {
   Load(u"", 0, 0);
   document->ApplySelectionAttribute(kPropLetterCase, 2);

@@ -367,13 +367,9 @@ TEST_F(DocumentPages, StoredAndReloadedTextsDrawTheSamePages) {
   EXPECT_EQ(stored(kPartBody), storedBody);
 }
 
-// An open composes the body only as far as something asks for it, in text
-// order, and the rest when asked (ComposeOnDemand): whatever reads the
-// document first after it gets what a whole composition gives. Each row is
-// the first reader after such an open of a body whose last paragraphs (on
-// pages composition has not reached) hold right tabs, under a footer that
-// shows the page count (which composes the whole body before its page is
-// drawn or hit) or no number; each fails if the composition were left short.
+// After an open composes on demand, the first reader gets what a whole
+// composition gives. Each row: a reader of a body whose last paragraphs hold
+// right tabs, under a footer with the page count (which composes it all) or without.
 TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
   Stream text;
   for (int i = 0; i < 150; ++i) {
@@ -386,7 +382,6 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
   ASSERT_NE(layout, nullptr);
   const auto AsString = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
   const int32_t last = 150 / 7;  // 7 lines a page, and the empty last line
-  const int32_t lastTop = 4 + last * (kPageHeight + 4);
   const struct {
     const char* what;
     bool pageCount;  // in the footer
@@ -394,20 +389,17 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
   } readers[] = {
       {"the page count", true, [&] { return std::to_string(layout->GetPageCount()); }},
       {"the last page's first position", true, [&] { return std::to_string(layout->GetPageFirstPosition(last)); }},
-      {"the caret at the end", true,
-       [&] {
+      {"the caret at the end", true, [&] {
          xMorvaLineLocation at;
          layout->LocateOffset(kPartBody, Part(kPartBody).GetStreamSize(), 0, at);
          return std::to_string(at.page) + " " + std::to_string(at.line) + " " + std::to_string(at.top);
        }},
-      {"a click on the last page", false,
-       [&] {
+      {"a click on the last page", false, [&] {
          xMorvaLineHit hit;
-         layout->LineAtPoint(kPageLeft + 30, lastTop + 45, -1, 0, hit);
+         layout->LineAtPoint(kPageLeft + 30, 4 + last * (kPageHeight + 4) + 45, -1, 0, hit);
          return std::to_string(hit.page) + " " + std::to_string(hit.line) + " " + std::to_string(hit.positionsBefore);
        }},
-      {"the last page printed", false,
-       [&] {
+      {"the last page printed", false, [&] {
          auto canvas = Canvas(kPageWidth, kPageHeight);
          layout->DrawPageForPrinting(*canvas, last, 0, 0);
          const auto* bits = static_cast<const uint8_t*>(canvas->GetBits());

@@ -257,11 +257,9 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
   }
 }
 
-// A conjunct, a subscript or a touching letter is one shape with the
-// letters before it: measured a unit at a time (as composition, the caret
-// and the selection measure), the pen stands at each cluster where
-// HarfBuzz puts it in the same font, and the units fed to runs draw
-// HarfBuzz's glyphs. Each row: a text and its face, kScriptFaces[row].
+// A conjunct, a subscript or a touching letter is one shape with the letters
+// before it: measured a unit at a time, each cluster stands where HarfBuzz puts
+// it, and the run draws HarfBuzz's glyphs. Each row's face: kScriptFaces[row].
 TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
   const std::u16string rows[] = {
       u"\u092A\u094D\u0930\u093F\u092F \u0915\u094D\u0937\u092E\u093E \u0927\u0930\u094D\u092E",
@@ -286,10 +284,8 @@ TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
     font.BeginLineAt(&line, 0, 0, 400, true);
     Feed(rows[row], kFontDraw);
     font.FlushRun(kFontDraw);
-    std::vector<uint32_t> drawn(static_cast<const uint32_t*>(port.GetBits()),
-                                static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
-    for (uint32_t& pixel : drawn) pixel &= 0xFFFFFF;
-    EXPECT_TRUE(drawn == shaped.pixels);
+    const auto* drawn = static_cast<const uint32_t*>(port.GetBits());
+    EXPECT_TRUE(std::equal(drawn, drawn + 400 * 60, shaped.pixels.begin(), [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == b; }));
   }
 }
 

@@ -66,24 +66,19 @@ struct ForcedCase {
 };
 
 // A word wider than the line is cut where a unit no longer fits; a unit
-// wider than the line, or a line of no width at all, holds one unit, and
-// so does a line that begins with a soft hyphen (hidden: nothing stands
-// before it to hyphenate). No line has a negative width, and a soft
-// hyphen put into the text as a user does composes the lines a whole
-// composition makes.
+// wider than the line, a line of no width, or one that begins with a (hidden)
+// soft hyphen holds one unit. A soft hyphen typed in lays out as the whole.
 TEST_F(Composition, ForcedBreaksAlwaysProgress) {
   const Bytes hyphen = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(0x00AD), 0);
+  const auto hyphened = [&](const char16_t* after) -> Bytes { return Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(after); };
   const ForcedCase cases[] = {
       {"long word", 60, Stream().Text(u"abcdefghijklmnopqrstuvwxyz"), 26},
       {"unit wider than the line", 3, Stream().Text(u"MMM"), 3},
       {"no width", 0, Stream().Text(u"abc"), 3},
       {"negative width", -50, Stream().Text(u"ab"), 2},
-      {"soft hyphen before an ideograph", 12,
-       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u845B"), 3},
-      {"soft hyphen before ideographs", 12,
-       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u4EAC\u845B"), 4},
-      {"soft hyphen after a letter that fits", 24,
-       Stream().Record(kPropSize, 14).Text(u"W").Raw(hyphen).Text(u"\u845B"), 3},
+      {"soft hyphen before an ideograph", 12, hyphened(u"\u845B"), 3},
+      {"soft hyphen before ideographs", 12, hyphened(u"\u4EAC\u845B"), 4},
+      {"soft hyphen after a letter that fits", 24, hyphened(u"\u845B"), 3},
   };
   for (const ForcedCase& c : cases) {
     document.textWidth = c.textWidth;
@@ -93,6 +88,7 @@ TEST_F(Composition, ForcedBreaksAlwaysProgress) {
     EXPECT_EQ(SumPositions(), c.positions) << c.name;
     EXPECT_GT(lines.GetLineCount(), 1) << c.name;
     const Bytes laidOut = StreamBytes(engine);
+    const auto item = [&](uint32_t at) { return ReadStreamItem(&laidOut[at], uint32_t(laidOut.size() - at)); };
     uint32_t start = 0;
     for (int32_t i = 0; i < lines.GetLineCount(); start += lines.GetLine(i++).bytes) {
       const xMorvaLineRecord& r = lines.GetLine(i);
@@ -100,18 +96,13 @@ TEST_F(Composition, ForcedBreaksAlwaysProgress) {
       const bool last = i + 1 == lines.GetLineCount();
       EXPECT_TRUE(last || (r.flags & (kLineForcedBreak | kLineBreakAtSoftHyphen))) << c.name;
       EXPECT_TRUE(i == 0 || (r.flags & kLineContinuesWord)) << c.name;
-      // Wider than the line only with one character on it; as wide as its
-      // text measures, a shown hyphen with it.
-      int32_t characters = 0;
-      const auto item = [&](uint32_t at) { return ReadStreamItem(&laidOut[at], uint32_t(laidOut.size() - at)); };
-      for (uint32_t at = start; at < start + r.bytes; at += item(at).size)
-        characters += item(at).kind == StreamItem::kUnit;
+      int32_t characters = 0;  // wider than the line only with one; as wide as it measures
+      for (uint32_t at = start; at < start + r.bytes; at += item(at).size) characters += item(at).kind == StreamItem::kUnit;
       EXPECT_TRUE(last || c.textWidth <= 3 || r.width <= c.textWidth || characters == 1) << c.name;
       int32_t height = 0;
       EXPECT_NEAR(lines.MeasureToOffset(font, start, start + r.bytes, i, height), r.width, 0.01) << i;
       EXPECT_GT(r.width, 0) << c.name << " line " << i;
     }
-    // The soft hyphen put in last, between the letter and what follows.
     Bytes without = c.text;
     const auto at = std::search(without.begin(), without.end(), hyphen.begin(), hyphen.end());
     if (at == without.end()) continue;
@@ -128,8 +119,7 @@ TEST_F(Composition, ForcedBreaksAlwaysProgress) {
   }
 }
 
-// A word of conjuncts and subscripts wider than the line is cut between
-// the shapes it shows, never between a virama and the letter it links.
+// A word of conjuncts wider than the line is never cut between a virama and its letter.
 TEST_F(Composition, AForcedBreakNeverPartsALetterFromItsVirama) {
   std::u16string word;
   for (int i = 0; i < 8; ++i) word += u"\u179F\u17D2\u179A\u17B8\u1781\u17D2\u1789\u17BB\u17C6\u0915\u094D\u0937";
@@ -177,28 +167,20 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
   }
 }
 
-// Thai, Khmer and Myanmar put no spaces between words: a long
-// paragraph of them breaks where a word ends, as the dictionary finds the
-// words, never inside one, and never by force. Each row: a sentence and
-// the places its words end, the paragraph the sentence twelve times over.
+// Thai, Khmer and Myanmar lines break where the dictionary ends a word, never
+// by force. Each row: a sentence (twelve times over) and where its words end.
 TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
   const struct {
     const char* name;
     std::u16string sentence;
     std::vector<int32_t> wordEnds;
   } rows[] = {
-      {"Thai",
-       u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
-       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21",
-       {4, 7, 11, 15, 18, 24}},
-      {"Khmer",
-       u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
-       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
-       {5, 12, 21}},
-      {"Myanmar",
-       u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
-       u"\u100A\u103A",
-       {6, 8, 11, 14, 17}},
+      {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
+               u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21", {4, 7, 11, 15, 18, 24}},
+      {"Khmer", u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
+                u"\u17B6\u1781\u17D2\u1798\u17C2\u179A", {5, 12, 21}},
+      {"Myanmar", u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
+                  u"\u100A\u103A", {6, 8, 11, 14, 17}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -752,16 +734,13 @@ TEST_F(Composition, ALineBrokenBeforeItsFirstUnitTakesThatUnitsHeight) {
   EXPECT_EQ(tried, 1);
 }
 
-// A line is as tall as the fonts that draw on it: a character its run's
-// font lacks raises the line to the metrics of the font that draws it, on
-// every road a unit takes onto a line (placed, a break character, a forced
-// break, the word carried over a space), and interline adds that font's
-// height; a line without such characters keeps its run's font's.
+// A character its run's font lacks raises its line to the metrics of the
+// font that draws it, on every road onto a line (placed, a break character,
+// a forced break, carried over a space); interline adds that font's height.
 TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
   struct Metrics {
     int32_t ascent, descent;
   };
-  // The metrics of a one-line text in one face.
   auto metricsOf = [&](const char* face, const std::u16string& text) {
     document.UseFace(face);
     Load(Stream().Text(text));
@@ -769,20 +748,17 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
     return Metrics{lines.GetLine(0).ascent, lines.GetLine(0).height - lines.GetLine(0).ascent};
   };
   const Metrics latin = metricsOf("Liberation Sans", u"x");
-  const std::u16string thai = u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35";
+  const std::u16string thai = u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", before = u"Words before the Thai one, ";
   std::u16string longThai;
   for (int i = 0; i < 12; ++i) longThai += thai + u"\u0E04\u0E23\u0E31\u0E1A";
-  const std::u16string before = u"Words before the Thai one, ";
-  struct Case {
+  const struct {
     const char* name;
     std::u16string text;
     size_t otherFrom;  // the first unit the run's font lacks
     const char* drawnBy;
     std::u16string sample;  // a text its face draws alone
-    int32_t interline;
-    int32_t lines;
-  };
-  const Case cases[] = {
+    int32_t interline, lines;
+  } cases[] = {
       {"Thai", thai, 0, "Noto Sans Thai", thai, 10, 1},
       {"Devanagari", u"\u0928\u092E\u0938\u094D\u0924\u0947", 0, "Noto Sans Devanagari", u"\u0928", 10, 1},
       {"Khmer, whose letters break lines", u"\u1781\u17D2\u1798\u17C2\u179A", 0, "Noto Sans Khmer", u"\u1781", 10, 1},
@@ -793,7 +769,7 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
       {"Thai carried over a space", before + thai, before.size(), "Noto Sans Thai", thai, 10, 2},
       {"Latin", u"Latin words only", std::u16string::npos, "Liberation Sans", u"x", 10, 1},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Metrics own = metricsOf(c.drawnBy, c.sample);
     const Metrics all{std::max(latin.ascent, own.ascent), std::max(latin.descent, own.descent)};
@@ -802,17 +778,14 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
     Load(Stream().Record(kPropInterline, c.interline).Text(c.text));
     ASSERT_EQ(0, lines.ComposeAll(font));
     EXPECT_EQ(lines.GetLineCount(), c.lines);
-    // The interline record's 8 bytes, then the text's units.
-    const uint64_t otherByte = 8 + 2 * uint64_t(c.otherFrom);
     uint64_t start = 0;
-    for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
+    for (int32_t i = 0; i < lines.GetLineCount(); start += lines.GetLine(i++).bytes) {
       const xMorvaLineRecord& line = lines.GetLine(i);
-      const bool other = start + line.bytes > otherByte;
+      const bool other = start + line.bytes > 8 + 2 * uint64_t(c.otherFrom);  // past the interline record
       const Metrics& m = other ? all : latin;
       const int32_t fontHeight = other ? allFonts : latin.ascent + latin.descent;
       EXPECT_EQ(line.ascent, m.ascent) << i;
       EXPECT_EQ(line.height, m.ascent + m.descent + fontHeight * (c.interline - 10) / 10) << i;
-      start += line.bytes;
     }
   }
   // The faces that draw these scripts are taller than the run's.
