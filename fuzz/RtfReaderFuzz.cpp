@@ -54,8 +54,7 @@ std::vector<uint8_t> Export(xMorvaDocument& document) {
   return bytes;
 }
 
-// The text tables, made once: Windows ANSI, and the double-byte code page
-// of script 1 (932), whose lead bytes wait for their trail bytes.
+// The text tables, made once: Windows ANSI, and code page 932 as script 1.
 void StartTextTables() {
   if (gIntlMgr != nullptr) return;
   auto* tables = new FakeIntlMgr();

@@ -113,8 +113,7 @@ inline std::string Export(xMorvaDocument& document, bool selection = false) {
   return out;
 }
 
-// Types the text: "\n" a paragraph end, "\f" a page break, "\v" a column
-// break.
+// Types the text: "\n" a paragraph end, "\f" a page break, "\v" a column break.
 inline void Type(xMorvaEngine& engine, const std::u16string& text) {
   for (char16_t c : text) {
     if (c == u'\n')

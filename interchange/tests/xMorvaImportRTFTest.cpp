@@ -80,9 +80,8 @@ TEST_F(ImportRTF, UnicodeWordsDropTheirFallback) {
       {"{\\rtf1 {\\*\\unknown text}{\\unknown kept}}", "kept"},
       {"{\\rtf1 a\\par b\\line c\\tab d}", "a\nb\nc\td"},
       {"{\\rtf1 {\\info{\\title T}}{\\stylesheet{\\s1 Normal;}}x}", "x"},
-      // A table in a cell: its cells end with tabs and its rows with
-      // paragraph ends, as the table's around it; the text for readers
-      // without nested tables goes.
+      // A table in a cell: cells end with tabs, rows with paragraph ends; the
+      // text for readers without nested tables goes.
       {"{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 Outer\\cell\r\n"
        "\\pard\\intbl\\itap2 Deep A\\nestcell Deep B\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000"
        "\\nestrow}{\\nonesttables NESTED FALLBACK ONE\\par}\r\n"
@@ -295,9 +294,7 @@ TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
     std::string rtf;
     const char* pasted;
     const char* looks;
-    // The units after which `looks` reads a paragraph: a row whose text
-    // holds breaks reads those the breaks end too.
-    const char* ends = "\n";
+    const char* ends = "\n";  // what ends a paragraph `looks` reads
   };
   const Case cases[] = {
       {u"", "0", 0, 0, three, "Centred\nRight\nJustified\n", "1i 2 3 0"},
@@ -321,29 +318,21 @@ TEST_F(ImportRTF, PastedParagraphEndsBringTheirSettings) {
       {u"abcd", "0", 2, 2, "{\\rtf1\\ansi X\\par \\pard\\tx720 Y\\column Z}", "abX\nY\fZcd", "0 0"},
       {u"abcd\nxy", "02", 2, 2, "{\\rtf1\\ansi \\pard\\qr X\\page Y\\par \\pard\\qc Z\\page W}",
        "abX\fY\nZ\fWcd\nxy", "2 0 2"},
-      // A break in the text pasted into ends a paragraph as a paragraph
-      // end does: the insertion paragraph starts after it, and the text
-      // before it keeps its settings.
-      {u"a|b\fcdxy", "10", 6, 8,
-       "{\\rtf1\\ansi \\pard\\qr\\sl240\\slmult1\\li2820\\fi-360\\ri60\\tqc\\tldot\\tx7620"
-       "{\\sub A\\par}\\pard\\qr\\sl240\\slmult1\\li2820\\fi-60\\ri60\\tqc\\tldot\\tx7620"
-       "{\\sub B}\\par C{\\super c}}",
+      // A break in the text pasted into ends a paragraph as a paragraph end does.
+      {u"a|b\fcdxy", "10", 6, 8, "{\\rtf1\\ansi \\pard\\qr\\sl240\\slmult1\\li2820\\fi-360\\ri60\\tqc\\tldot\\tx7620"
+       "{\\sub A\\par}\\pard\\qr\\sl240\\slmult1\\li2820\\fi-60\\ri60\\tqc\\tldot\\tx7620{\\sub B}\\par C{\\super c}}",
        "a|b\fcdA\nB\nCc", "1 2it 2it 0", "\n\f"},
-      {u"a\nb\fc\vde\nf", "03120", 7, 7,
-       "{\\rtf1\\ansi \\pard\\ql\\sl240\\slmult1\\ri660\\tqc\\tx3540 A\\par B\\par"
+      {u"a\nb\fc\vde\nf", "03120", 7, 7, "{\\rtf1\\ansi \\pard\\ql\\sl240\\slmult1\\ri660\\tqc\\tx3540 A\\par B\\par"
        "\\pard\\ql\\sl240\\slmult1\\fi-420\\ri660\\tqc\\tx3540 C\\par D}",
        "a\nb\fc\fdA\nB\nC\nDe\nf", "0 3 1 0t 0t 0t 2 0", "\n\f"},
-      {u"a\nb\fcX\fYd\ne", "12301", 5, 8,
-       "{\\rtf1\\ansi \\pard\\qr\\sl240\\slmult1\\fi-360\\ri240\\tqc\\tldot\\tx7620"
-       "{\\sub A\\par B\\par}\\pard\\qr\\sl240\\slmult1\\fi-360\\ri240\\tlul\\tx4200"
-       "\\tqc\\tldot\\tx7620{\\super C}\\par\\pard\\qr\\sl240\\slmult1\\li2820\\fi540\\ri60"
-       "\\tlul\\tx4200\\tqc\\tldot\\tx7620 D}",
+      {u"a\nb\fcX\fYd\ne", "12301", 5, 8, "{\\rtf1\\ansi \\pard\\qr\\sl240\\slmult1\\fi-360\\ri240\\tqc\\tldot\\tx7620"
+       "{\\sub A\\par B\\par}\\pard\\qr\\sl240\\slmult1\\fi-360\\ri240\\tlul\\tx4200\\tqc\\tldot\\tx7620{\\super C}"
+       "\\par\\pard\\qr\\sl240\\slmult1\\li2820\\fi540\\ri60\\tlul\\tx4200\\tqc\\tldot\\tx7620 D}",
        "a\nb\fcA\nB\nC\nDd\ne", "1 2 2t 2t 2t 3 1", "\n\f"},
       {u"ab\fcd", "12", 3, 3, three, "ab\fCentred\nRight\nJustified\ncd", "1 1i 2 3 2", "\n\f"},
       {u"ab\fcd", "12", 2, 2, three, "abCentred\nRight\nJustified\n\fcd", "1i 2 3 1 2", "\n\f"},
       {u"ab\fcd", "12", 4, 4, "{\\rtf1\\ansi \\pard\\qr\\li720 X}", "ab\fcXd", "1 2", "\n\f"},
-      {u"ab\ncd\vef", "120", 4, 4, three, "ab\ncCentred\nRight\nJustified\nd\fef", "1 1i 2 3 2 0",
-       "\n\f"},
+      {u"ab\ncd\vef", "120", 4, 4, three, "ab\ncCentred\nRight\nJustified\nd\fef", "1 1i 2 3 2 0", "\n\f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pasted);
@@ -451,8 +440,7 @@ TEST_F(ImportRTF, BadInput) {
   }
 }
 
-// A file cut short opens with what it holds, the settings and the parts of
-// the groups it leaves open among it, and pastes so too.
+// A file cut short opens, and pastes, with what it holds, its open groups' settings too.
 TEST_F(ImportRTF, AFileCutShortOpensAndPastesWhatItHolds) {
   const std::string rtf = "{\\rtf1{\\header h{\\b i}\\par}a{\\b b{\\i c";
   auto document = NewDocument();
@@ -543,28 +531,16 @@ TEST_F(ImportRTF, UnicodeFallbackCountFollowsUcAndItsGroup) {
   }
 }
 
-// The module's text tables in force, as the module starts with them.
-struct ModuleTextTables {
-  ModuleTextTables() { EXPECT_EQ(0, manager.LoadTables(kLanguageUSEnglish)); }
-  ~ModuleTextTables() { gIntlMgr = previous; }
-  areatest::ModuleResources resources;
-  VIntlMgr manager;
-  VIntlMgr* previous = std::exchange(gIntlMgr, &manager);
-};
-
-// Bytes from 0x80 up are read in the code page the current font's \cpg or
-// \fcharset names (a Western font's is Windows ANSI, the default set's the
-// document's, a symbol font's bytes keep their Windows ANSI letters), else
-// in the document's \ansicpg; a double-byte code page's lead byte and the
-// byte after it, escaped or not, make one character; a lead byte that
-// anything else follows shows as no character would. Our RTF reads back.
+// Bytes from 0x80 up are read in the code page of the current font's \cpg or
+// \fcharset (a symbol font's as Windows ANSI), else the document's \ansicpg; a
+// double-byte lead byte and the byte after it, escaped or not, make one
+// character, a lead byte before anything else none. Our RTF reads back.
 TEST_F(ImportRTF, BytesReadInTheCodePageOfTheirFontOrTheDocument) {
-  ModuleTextTables tables;
-  struct Case {
-    const char* rtf;
-    const char* text;
-  };
-  const Case cases[] = {
+  areatest::ModuleResources resources;  // the module's text tables in force
+  VIntlMgr manager;
+  ASSERT_EQ(0, manager.LoadTables(kLanguageUSEnglish));
+  struct Back { VIntlMgr* was; ~Back() { gIntlMgr = was; } } back{std::exchange(gIntlMgr, &manager)};
+  const std::pair<const char*, std::string> cases[] = {  // the RTF, the text it reads as
       {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\xE2\xE5\xF2}", "<041F><0440><0438><0432><0435><0442>"},
       {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}\\f0\\'cf{\\f1\\'cf}\\'cf}",
        "<041F><00CF><041F>"},
@@ -578,9 +554,8 @@ TEST_F(ImportRTF, BytesReadInTheCodePageOfTheirFontOrTheDocument) {
       {"{\\rtf1\\ansi\\ansicpg874 \\'ca\\'c7\\'d1\\'ca\\'b4\\'d5}", "<0E2A><0E27><0E31><0E2A><0E14><0E35>"},
       {"{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t}", "Vi<00EA><0323>t"},
       {"{\\rtf1\\mac\\ansicpg10000 \\'8e}", "<00E9>"},
-      // Japanese: escaped pairs, an escaped lead byte and a letter as its
-      // trail byte, a pair over a line end, half-width katakana alone, a
-      // lead byte before a word, a space or a brace, and \u as it is.
+      // Japanese: pairs escaped, half escaped, over a line end; half-width kana;
+      // a lead byte before a word, a space or a brace; \u as it is.
       {"{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b\\'8c\\'ea \\'82a \\'83\r\n\\'5c\\'b1\\'b2}",
        "<65E5><672C><8A9E> <FF22> <30BD><FF71><FF72>"},
       {"{\\rtf1\\ansi\\ansicpg932 a\\'93\\par b\\'82 c{\\'93}{\\'fa}d\\uc2\\u26085\\'93\\'fa}",
@@ -590,15 +565,15 @@ TEST_F(ImportRTF, BytesReadInTheCodePageOfTheirFontOrTheDocument) {
       {"{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", "<4E2D><6587>"},
       {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 A;}}\\f0 \\'c7\\'d1\\'b1\\'db}", "<D55C><AE00>"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.rtf);
+  for (const auto& [rtf, text] : cases) {
+    SCOPED_TRACE(rtf);
     auto document = NewDocument();
-    ASSERT_EQ(0, Import(*document, c.rtf));
-    EXPECT_EQ(c.text, TextOf(*document, kPartBody));
+    ASSERT_EQ(0, Import(*document, rtf));
+    EXPECT_EQ(text, TextOf(*document, kPartBody));
     for (int trip = 1; trip <= 3; ++trip) {
       auto again = NewDocument();
       ASSERT_EQ(0, Import(*again, Export(*document)));
-      EXPECT_EQ(c.text, TextOf(*again, kPartBody)) << trip;
+      EXPECT_EQ(text, TextOf(*again, kPartBody)) << trip;
       document = std::move(again);
     }
   }
