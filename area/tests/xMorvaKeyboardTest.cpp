@@ -104,27 +104,21 @@ TEST_F(KeyTest, CommandArrowsMoveByWord) {
     Press(kKeyRight, kCmd);
     EXPECT_EQ(Sel(), Pair(at, at));
   }
-  // Thai and Khmer put no spaces between words: the word keys stop where
-  // the dictionary ends each one.
+  // Thai and Khmer: the word keys stop where the dictionary ends a word, right to the end and back.
   const std::pair<std::u16string, std::vector<int32_t>> dictionaryTexts[] = {
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
-       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21",
-       {0, 4, 7, 11, 15, 18, 24}},
+       u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21", {0, 4, 7, 11, 15, 18, 24}},
       {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
-       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A",
-       {0, 5, 12, 21}},
+       u"\u17B6\u1781\u17D2\u1798\u17C2\u179A", {0, 5, 12, 21}},
   };
   for (const auto& [text, stops] : dictionaryTexts) {
     Select(0, Text()->GetLength());
     for (const char16_t unit : text) document->TypeCharacter(unit);
     Caret(0);
-    for (size_t i = 1; i < stops.size(); ++i) {
-      Press(kKeyRight, kCmd);
-      EXPECT_EQ(Sel(), Pair(stops[i], stops[i]));
-    }
-    for (size_t i = stops.size() - 1; i > 0; --i) {
-      Press(kKeyLeft, kCmd);
-      EXPECT_EQ(Sel(), Pair(stops[i - 1], stops[i - 1]));
+    for (size_t i = 1, n = stops.size(); i < 2 * n - 1; ++i) {
+      const int32_t at = stops[i < n ? i : 2 * n - 2 - i];
+      Press(i < n ? kKeyRight : kKeyLeft, kCmd);
+      EXPECT_EQ(Sel(), Pair(at, at)) << i;
     }
   }
   // An emoji is one character to the word keys and stays whole; a letter
@@ -606,33 +600,23 @@ TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
   }
 }
 
-// Backspace takes what was typed last of the character before the caret:
-// a vowel sign, a tone mark, an accent, a jamo; an emoji sequence and a
-// character with a selector go whole, a pair's halves together.
+// Backspace takes what was typed last of the character before the caret (a
+// vowel sign), a tag sequence whole; the cluster texts tell the rest.
 TEST_F(KeyTest, BackspaceTakesTheLastCodePointTyped) {
-  const struct {
-    std::u16string text;
-    int32_t caret;
-    std::u16string after;
-  } rows[] = {
+  const std::tuple<std::u16string, int32_t, std::u16string> rows[] = {
       {u"\u092E\u093F\u0932\u093E", 2, u"\u092E\u0932\u093E"},
       {u"\u0E40\u0E23\u0E35\u0E22\u0E19", 3, u"\u0E40\u0E23\u0E22\u0E19"},
-      {u"e\u0301", 2, u"e"},
-      {u"\u1100\u1161\u11A8 ", 3, u"\u1100\u1161 "},
-      {u"a\U0001D11E", 3, u"a"},
-      {u"\U0001F468\u200D\U0001F469y", 5, u"y"},
-      {u"\u2764\uFE0F!", 2, u"!"},
       {u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 14, u""},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+  for (const auto& [text, caret, after] : rows) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
     Select(0, Text()->GetLength());
-    for (const char16_t unit : row.text) document->TypeCharacter(unit);
-    Caret(row.caret);
+    for (const char16_t unit : text) document->TypeCharacter(unit);
+    Caret(caret);
     Press(kKeyBackspace);
-    EXPECT_EQ(Units(), row.after);
-    const int32_t caret = row.caret - int32_t(row.text.size() - row.after.size());
-    EXPECT_EQ(Sel(), Pair(caret, caret));
+    EXPECT_EQ(Units(), after);
+    const int32_t at = caret - int32_t(text.size() - after.size());
+    EXPECT_EQ(Sel(), Pair(at, at));
   }
 }
 

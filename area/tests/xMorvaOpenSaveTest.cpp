@@ -243,32 +243,25 @@ TEST_F(OpenSave, OpeningAFileComposesTheDocumentOnce) {
   xMorvaFileFormats::Unregister(kFakeWord);
 }
 
-// A reader of 400 lines, the last ten ending with a tab and a word, its
-// tabs as a reader leaves them: not laid out.
+// A reader of 400 lines, the last ten with a tab (not laid out) and a word.
 int32_t ReadFakeLongWord(xMorvaDocument& document, VStream&, uint32_t, bool, VString*) {
   document.Reset(false);
   document.BeginChange();
   xMorvaEngine& body = Engine(document, kPartBody);
   for (int line = 0; line < 400; ++line) {
     documentfile::Type(body, "line " + std::to_string(line));
-    if (line >= 390) {
-      body.InsertTab();
-      documentfile::Type(body, "end");
-    }
+    if (line >= 390) body.InsertTab(), documentfile::Type(body, "end");
     documentfile::Type(body, "\n");
   }
   document.EndChange();
-  // Two opens a second apart give the same bytes.
-  document.Infos().SetCreationTime(123456);
+  document.Infos().SetCreationTime(123456);  // two opens a second apart give the same bytes
   return 0;
 }
 constexpr xMorvaFileFormat kFakeLongWord[] = {{FourCC("DOC8"), &ReadFakeLongWord, nullptr}};
 
-// The host's open command composes an offscreen area's document only as
-// far as something asks: a save in another format reads nothing that
-// composition writes. What the host reads first, or saves in the own
-// format, is what a whole composition gives: the tabs, on the last page,
-// laid out by composition alone.
+// The host's open command composes only as far as something asks; what the
+// host reads first (the page count, a save in the own format) is what a whole
+// composition gives, the tabs on the last page laid out.
 TEST_F(OpenSave, WhatTheOpenCommandLeftUncomposedIsComposedForTheFirstReader) {
   xMorvaFileFormats::Register(kFakeLongWord, 1);
   files_test::WriteAll(P("long.doc"), "anything");
@@ -298,15 +291,10 @@ TEST_F(OpenSave, WhatTheOpenCommandLeftUncomposedIsComposedForTheFirstReader) {
   const int32_t pages = pageCount(whole);
   EXPECT_GT(pages, 5);
   const documentfile::Bytes wholeSaved = saved(whole, "whole.qmv");
-  const std::pair<const char*, std::function<void(xMorvaPlugIn*)>> readers[] = {
-      {"the page count", [&](xMorvaPlugIn* reader) { EXPECT_EQ(pageCount(reader), pages); }},
-      {"a save in the own format", [&](xMorvaPlugIn* reader) { EXPECT_TRUE(saved(reader, "first.qmv") == wholeSaved); }},
-  };
-  for (const auto& [what, read] : readers) {
-    SCOPED_TRACE(what);
+  for (const bool save : {false, true}) {  // the first reader: the page count, a save
     xMorvaPlugIn* reader = opened();
     ASSERT_NE(Engine(*reader->GetDocument(), kPartBody).GetOwedLayout(), nullptr) << "composed whole";
-    read(reader);
+    EXPECT_TRUE(save ? saved(reader, "first.qmv") == wholeSaved : pageCount(reader) == pages) << save;
   }
   xMorvaFileFormats::Unregister(kFakeLongWord);
 }

@@ -123,8 +123,7 @@ TEST_F(SpellerTest, TheWordsFoundAreThoseHunspellFindsInTheirOrder) {
   EXPECT_EQ(spelling.words, expected);
   EXPECT_EQ(Plain().substr(0, 5), "Thiss");  // nothing changed
   EXPECT_NE(host.Messages().size(), 0u);     // "finished"
-  // Thai puts no spaces between words: a phrase is checked word by word as
-  // the dictionary divides it, the words th_TH knows passing.
+  // Thai: checked word by word as the dictionary divides it, th_TH's words passing.
   Select(0, Text()->GetLength());
   Put("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19 "
       "\u0E09\u0E31\u0E19\u0E0A\u0E2D\u0E1A\u0E01\u0E34\u0E19\u0E21\u0E32\u0E01\u0E46");

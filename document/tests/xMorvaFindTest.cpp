@@ -227,8 +227,7 @@ TEST(StoredSearch, FindsInBothByteOrders) {
     EXPECT_EQ(Search(block.bytes(), u"xab"), 6) << big;
     EXPECT_EQ(Search(block.bytes(), u"ABABC", false, true), -1) << big;
     EXPECT_EQ(Search(block.bytes(), u"ababc", true), 8) << big;
-    // Thai puts no spaces between words: a whole word is the dictionary's
-    // ("Thai is a language": words at 0, 4, 7 and 11 of the body's text).
+    // Thai: a whole word is the dictionary's (words at 0, 4, 7 and 11 of the text).
     StoredBlock thai(big);
     thai.Head(40).Text(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22").Record(0, 1)
         .Text(u"\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32");
