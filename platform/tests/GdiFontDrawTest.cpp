@@ -249,9 +249,8 @@ TEST(GdiFontDraw, TheDcClipRegionHoldsForText) {
   TextOutA(canvas.dc(), 5, 2, "WWWWWW", 6);
   EXPECT_GT(canvas.Count(kInk), 0);
   EXPECT_LE(canvas.Box(kInk).right, 30);
-  // A region of several rectangles (a band cut out of the middle, and a
-  // hole), with and without the run's own rectangle: exactly the pixels of
-  // the unclipped text that fall inside both.
+  // A region of several rectangles (a band cut out, a hole), with and without the
+  // run's own rectangle: exactly the unclipped text's pixels inside both.
   struct Row {
     RECT cut, hole;
     bool ownRect;
@@ -270,12 +269,11 @@ TEST(GdiFontDraw, TheDcClipRegionHoldsForText) {
     ExtTextOutW(whole.dc(), 5, 2, 0, nullptr, reinterpret_cast<LPCWSTR>(text), 12, nullptr);
     const auto in = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
     int inside = 0;
-    for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 200; ++x) {
-        const bool shown = !in(row.cut, x, y) && !in(row.hole, x, y) && (!row.ownRect || in(own, x, y));
-        inside += shown && whole.At(x, y) == kInk;
-        ASSERT_EQ(clipped.At(x, y), shown ? whole.At(x, y) : kWhite) << x << "," << y;
-      }
+    for (int at = 0; at < 200 * 40; ++at) {
+      const int x = at % 200, y = at / 200;
+      const bool shown = !in(row.cut, x, y) && !in(row.hole, x, y) && (!row.ownRect || in(own, x, y));
+      inside += shown && whole.At(x, y) == kInk;
+      ASSERT_EQ(clipped.At(x, y), shown ? whole.At(x, y) : kWhite) << x << "," << y;
     }
     EXPECT_GT(inside, 100);
   }
@@ -748,11 +746,9 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
       // arrow draws both, the arrow on its letter.
       {"arrows over letters", u"v\u20D7a\u20D7M\u20D7x\u20D1", u"v\u20D7a\u20D7M\u20D7x\u20D1", "DejaVu Sans"},
       {"keycaps", u"1\uFE0F\u20E3#\uFE0F\u20E3", u"1\u20E3#\u20E3", "Symbola"},
-      // The face has the letter and its first mark, not the last: what the
-      // first mark adds is what it adds in the face, whichever font the
-      // last one has the cluster drawn in.
-      {"arrows over letters with marks", u"x\u0302\u20D1v\u0323\u20D7", u"x\u0302\u20D1v\u0323\u20D7",
-       "DejaVu Sans"},
+      // The face lacks the last mark: the first adds what it adds in the face,
+      // whichever font the last one has the cluster drawn in.
+      {"arrows over letters with marks", u"x\u0302\u20D1v\u0323\u20D7", u"x\u0302\u20D1v\u0323\u20D7", "DejaVu Sans"},
       {"a keycap with a mark", u"1\u0302\uFE0F\u20E3", u"1\u0302\u20E3", "Symbola"},
       // A mark after a control or half a pair alone stands as a cluster of
       // its own, as after a word joiner.
@@ -809,9 +805,8 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
     ASSERT_LT(arrowInk.left, arrowInk.right);
     EXPECT_NEAR(arrowInk.left + arrowInk.right, letterInk.left + letterInk.right, 2);
   }
-  // A mark stands on its letter as after a letter of the letter's own
-  // script, after Cyrillic (first or after a Latin word), Greek, Hebrew or
-  // a digit: where its ink begins, from the letter's start.
+  // A mark stands on its letter (its ink's left from the letter's start) as
+  // after the letter's own script, after Cyrillic, Greek, Hebrew or a digit.
   const auto markAt = [](std::u16string text) {
     Canvas with(200, 60), without(200, 60);
     with.Use("Arial", -32);
@@ -819,9 +814,8 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
     TextOutW(with.dc(), 10, 10, text.data(), int(text.size()));
     TextOutW(without.dc(), 10, 10, text.data(), int(text.size() - 1));
     int left = INT_MAX;
-    for (int y = 0; y < 60; ++y) {
-      for (int x = 0; x < 200; ++x) left = with.At(x, y) == kInk && without.At(x, y) != kInk ? std::min(left, x) : left;
-    }
+    for (int at = 0; at < 200 * 60; ++at)
+      if (with.At(at % 200, at / 200) == kInk && without.At(at % 200, at / 200) != kInk) left = std::min(left, at % 200);
     return left - int(WideExtent(with.dc(), text.substr(0, text.size() - 2)));
   };
   for (const std::u16string marked : {u"k\u0302", u"x\u0302", u"h\u0301", u"x\u20D1"}) {

@@ -424,34 +424,24 @@ TEST(FontCacheFolder, FollowsTheEnvironmentAndTheConfiguration) {
   fs::remove_all(root);
 }
 
-namespace {
-
-// How many styles the enumeration gives of a family (0: not listed).
-size_t StylesListed(HDC dc, const char* name) {
-  Seen seen;
-  EnumFontFamiliesA(dc, name, Collect, reinterpret_cast<LPARAM>(&seen));
-  return seen.fonts.size();
-}
-
-}  // namespace
-
-// Without QV_FONTS=pinned the font library takes the machine's fonts
-// through fontconfig's own configuration: the families installed there
-// (the set-up installs all of Noto, of which the pinned set has six) are
-// listed and draw, a character falls back to the font fontconfig's order
-// gives it, and the Windows and Macintosh faces keep their stand-ins. The
-// test runs itself again, in a process of its own without the variable
-// and with a cache folder of its own, where the pinned set's kept caches
-// stand untouched.
+// Without QV_FONTS=pinned the machine's fonts (all of Noto, of which the pinned
+// set has six) are listed, draw and fall back in fontconfig's order; the Windows
+// and Macintosh faces keep their stand-ins. The test runs itself again without
+// the variable, in a cache folder of its own where the pinned set's stays untouched.
 TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
   namespace fs = std::filesystem;
   const char* chosen = std::getenv("QV_FONTS");
   FontDc arial;
   arial.Use(Record("Arial"));
+  const auto stylesListed = [&](const char* name) {  // 0: not listed
+    Seen seen;
+    EnumFontFamiliesA(arial.dc(), name, Collect, reinterpret_cast<LPARAM>(&seen));
+    return seen.fonts.size();
+  };
   TEXTMETRICA drawnBy{};
   const UINT gujarati = 0x0AA8;
   if (chosen != nullptr && std::string(chosen) == "pinned") {
-    EXPECT_EQ(StylesListed(arial.dc(), "Noto Sans Gujarati"), 0u);
+    EXPECT_EQ(stylesListed("Noto Sans Gujarati"), 0u);
     EXPECT_FALSE(GdiExtraGetFallbackMetrics(arial.dc(), gujarati, &drawnBy));
     const fs::path root = fs::temp_directory_path() / ("qv-machine-fonts-" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -464,8 +454,7 @@ TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
     const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
-    // fontconfig's own caches serve the machine's fonts: the kept folder of
-    // the pinned set is neither replaced nor joined by another.
+    // fontconfig's caches serve: the pinned set's kept folder stands, alone.
     EXPECT_TRUE(fs::is_directory(root / "qvmorva" / "fonts-kept"));
     size_t folders = 0;
     for (const auto& entry : fs::directory_iterator(root / "qvmorva")) folders += entry.is_directory() ? 1 : 0;
@@ -473,29 +462,26 @@ TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
     fs::remove_all(root);
     return;
   }
-  EXPECT_EQ(StylesListed(arial.dc(), "Noto Sans Gujarati"), 2u);
+  EXPECT_EQ(stylesListed("Noto Sans Gujarati"), 2u);
   ASSERT_TRUE(GdiExtraGetFallbackMetrics(arial.dc(), gujarati, &drawnBy));
   EXPECT_GT(drawnBy.tmAscent, 0);
-  FontDc noto;
-  noto.Use(Record("Noto Sans Gujarati"));
-  EXPECT_EQ(noto.Face(), "Noto Sans Gujarati");
-  // The stand-ins (or, on a machine that has them, the Windows faces
-  // themselves, of the same metrics).
+  FontDc other;
+  other.Use(Record("Noto Sans Gujarati"));
+  EXPECT_EQ(other.Face(), "Noto Sans Gujarati");
+  // The stand-ins (or the Windows faces themselves, of the same metrics).
   FontDc named, standIn, mac;
   named.Use(Record("arial", -16, FW_BOLD));
   standIn.Use(Record("Liberation Sans", -16, FW_BOLD));
   mac.Use(Record("Helvetica"));
   EXPECT_EQ(named.Face(), "Arial");
   EXPECT_EQ(named.Widths(kSample), standIn.Widths(kSample));
-  EXPECT_EQ(StylesListed(arial.dc(), "Arial"), 4u);
+  EXPECT_EQ(stylesListed("Arial"), 4u);
   EXPECT_EQ(mac.Face(), "Liberation Sans");
-  EXPECT_EQ(StylesListed(arial.dc(), "Helvetica"), 0u);
-  FontDc symbols;
-  symbols.Use(Record("Wingdings"));
-  EXPECT_EQ(symbols.Face(), "Wingdings");
-  EXPECT_EQ(symbols.Metrics().tmCharSet, SYMBOL_CHARSET);
-  FontDc fixed;
-  fixed.Use(Record("Fixedsys", -16, FW_NORMAL, 0, FIXED_PITCH | FF_MODERN));
-  const std::vector<int> widths = fixed.Widths("il WM");
-  for (int w : widths) EXPECT_EQ(w, widths[0]) << fixed.Face();
+  EXPECT_EQ(stylesListed("Helvetica"), 0u);
+  other.Use(Record("Wingdings"));
+  EXPECT_EQ(other.Face(), "Wingdings");
+  EXPECT_EQ(other.Metrics().tmCharSet, SYMBOL_CHARSET);
+  other.Use(Record("Fixedsys", -16, FW_NORMAL, 0, FIXED_PITCH | FF_MODERN));
+  const std::vector<int> widths = other.Widths("il WM");
+  for (int w : widths) EXPECT_EQ(w, widths[0]) << other.Face();
 }

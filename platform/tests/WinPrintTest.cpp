@@ -868,9 +868,8 @@ TEST_F(Printing, MarksAndJoinersPrintAsTheTextTheyShow) {
                       "O\xCC\xA3\xCC\x80mo\xCC\xA3\xCC\x81 la\xCC\xB1" "b ka\xCC\xA3\xCC\x81" "d"),
             std::string::npos)
       << text;
-  // A letter and its marks that the font shows as one glyph (the
-  // Vietnamese and French lines) carry their characters in the font's own
-  // text, not each in a span of replacement text round its glyph.
+  // A letter and its marks the font shows as one glyph (the Vietnamese and
+  // French lines) carry their characters in the font's own text, not in spans.
   const std::string whole = folder + "/whole.pdf";
   ASSERT_EQ(PrintOnePage(whole, nullptr, [&](HDC dc) { PrintLines(dc, {texts[0], texts[1]}); }), "");
   EXPECT_EQ(Run("python3 -c \"import re,sys,zlib; d=open(sys.argv[1],'rb').read(); "
@@ -881,8 +880,7 @@ TEST_F(Printing, MarksAndJoinersPrintAsTheTextTheyShow) {
   const std::string wholeText = OneLine(Run("pdftotext '" + whole + "' -"));
   EXPECT_NE(wholeText.find("No\xCC\xA3\xCC\x82i: pho\xCC\x9B\xCC\x89 bo\xCC\x80"), std::string::npos) << wholeText;
   EXPECT_NE(wholeText.find("cafe\xCC\x81, nai\xCC\x88ve"), std::string::npos) << wholeText;
-  // One glyph printed with two texts, each first in turn (e and its accent,
-  // and the precomposed é): each reads back as it was printed.
+  // One glyph printed with two texts (e and its accent, é), either first, reads back as printed.
   const std::string twice = folder + "/twice.pdf";
   const std::vector<PrintedLine> both = {{"Arial", FW_NORMAL, 0, u"Je\u0301 J\u00E9 J\u00E9 Je\u0301"},
                                          {"Times New Roman", FW_NORMAL, 0, u"P\u00E9 Pe\u0301 Pe\u0301 P\u00E9"}};
