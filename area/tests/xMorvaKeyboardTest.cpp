@@ -491,6 +491,8 @@ TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
   std::vector<std::u16string> texts(std::begin(clustertest::kTexts), std::end(clustertest::kTexts));
   texts.insert(texts.end(), {
       u"up\U0001F44D\U0001F3FDdown a\U0001F44D\U0001F3FD \u00A9\u200D\u00A9 \u0915\u094D\u0937a\u0301\u0308b",
+      // Vowel signs a Backspace takes alone, and a flag of tags it takes whole.
+      u"\u092E\u093F\u0932\u093E \u0E40\u0E23\u0E35\u0E22\u0E19 \U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
       // Twenty flags: a run longer than the units read around a place
       // still pairs from its start.
       u"x\U0001F1EF\U0001F1F5\U0001F1FA\U0001F1F8\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EE\U0001F1F9"
@@ -597,26 +599,6 @@ TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
       typed.insert(typed.begin() + (std::find(edges.begin(), edges.end(), edgeBefore(at)) - edges.begin()), u"x");
       EXPECT_EQ(clustertest::ClustersOf(units()), typed) << "x at " << at;
     }
-  }
-}
-
-// Backspace takes what was typed last of the character before the caret (a
-// vowel sign), a tag sequence whole; the cluster texts tell the rest.
-TEST_F(KeyTest, BackspaceTakesTheLastCodePointTyped) {
-  const std::tuple<std::u16string, int32_t, std::u16string> rows[] = {
-      {u"\u092E\u093F\u0932\u093E", 2, u"\u092E\u0932\u093E"},
-      {u"\u0E40\u0E23\u0E35\u0E22\u0E19", 3, u"\u0E40\u0E23\u0E22\u0E19"},
-      {u"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 14, u""},
-  };
-  for (const auto& [text, caret, after] : rows) {
-    SCOPED_TRACE(std::string(text.begin(), text.end()));
-    Select(0, Text()->GetLength());
-    for (const char16_t unit : text) document->TypeCharacter(unit);
-    Caret(caret);
-    Press(kKeyBackspace);
-    EXPECT_EQ(Units(), after);
-    const int32_t at = caret - int32_t(text.size() - after.size());
-    EXPECT_EQ(Sel(), Pair(at, at));
   }
 }
 
