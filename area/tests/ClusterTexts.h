@@ -47,10 +47,8 @@ inline std::vector<std::u16string> ClustersOf(const std::u16string& text) {
   return clusters;
 }
 
-// What Backspace leaves of a cluster: all but its last code point, or
-// nothing of an emoji sequence (a pictograph joined by ZWJ, a skin tone, a
-// keycap, a flag, a tag sequence) or of a character with a variation
-// selector.
+// What Backspace leaves of a cluster: all but its last code point, or nothing
+// of an emoji sequence or of a character with a variation selector.
 inline std::u16string BackspacedCluster(const std::u16string& cluster) {
   bool joiner = false, pictograph = false, whole = false;
   size_t last = 0;

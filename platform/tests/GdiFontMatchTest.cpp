@@ -426,8 +426,9 @@ TEST(FontCacheFolder, FollowsTheEnvironmentAndTheConfiguration) {
 
 // Without QV_FONTS=pinned the machine's fonts (all of Noto, of which the pinned
 // set has six) are listed, draw and fall back in fontconfig's order; the Windows
-// and Macintosh faces keep their stand-ins. The test runs itself again without
-// the variable, in a cache folder of its own where the pinned set's stays untouched.
+// and Macintosh faces keep their stand-ins (their tests run there too). The test
+// runs itself again without the variable, in a cache folder of its own where the
+// pinned set's stays untouched.
 TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
   namespace fs = std::filesystem;
   const char* chosen = std::getenv("QV_FONTS");
@@ -448,12 +449,13 @@ TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
     fs::create_directories(root / "qvmorva" / "fonts-kept");
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string command = "env -u QV_FONTS XDG_CACHE_HOME='" + root.string() + "' '" + self +
-                                "' --gtest_filter=MachineFonts.* > '" + (root / "out").string() + "' 2>&1";
+                                "' --gtest_filter=MachineFonts.*:GdiFontMatch.WindowsAndMacintosh*:"
+                                "GdiFontMatch.Wingdings*:GdiFontEnum.ANamedFamily* > '" + (root / "out").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream out(root / "out");
     const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << said;
-    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 4 tests"), std::string::npos) << said;
     // fontconfig's caches serve: the pinned set's kept folder stands, alone.
     EXPECT_TRUE(fs::is_directory(root / "qvmorva" / "fonts-kept"));
     size_t folders = 0;
@@ -468,19 +470,7 @@ TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
   FontDc other;
   other.Use(Record("Noto Sans Gujarati"));
   EXPECT_EQ(other.Face(), "Noto Sans Gujarati");
-  // The stand-ins (or the Windows faces themselves, of the same metrics).
-  FontDc named, standIn, mac;
-  named.Use(Record("arial", -16, FW_BOLD));
-  standIn.Use(Record("Liberation Sans", -16, FW_BOLD));
-  mac.Use(Record("Helvetica"));
-  EXPECT_EQ(named.Face(), "Arial");
-  EXPECT_EQ(named.Widths(kSample), standIn.Widths(kSample));
-  EXPECT_EQ(stylesListed("Arial"), 4u);
-  EXPECT_EQ(mac.Face(), "Liberation Sans");
   EXPECT_EQ(stylesListed("Helvetica"), 0u);
-  other.Use(Record("Wingdings"));
-  EXPECT_EQ(other.Face(), "Wingdings");
-  EXPECT_EQ(other.Metrics().tmCharSet, SYMBOL_CHARSET);
   other.Use(Record("Fixedsys", -16, FW_NORMAL, 0, FIXED_PITCH | FF_MODERN));
   const std::vector<int> widths = other.Widths("il WM");
   for (int w : widths) EXPECT_EQ(w, widths[0]) << other.Face();

@@ -872,11 +872,9 @@ TEST_F(Printing, MarksAndJoinersPrintAsTheTextTheyShow) {
   // French lines) carry their characters in the font's own text, not in spans.
   const std::string whole = folder + "/whole.pdf";
   ASSERT_EQ(PrintOnePage(whole, nullptr, [&](HDC dc) { PrintLines(dc, {texts[0], texts[1]}); }), "");
-  EXPECT_EQ(Run("python3 -c \"import re,sys,zlib; d=open(sys.argv[1],'rb').read(); "
-                "print(sum(zlib.decompress(m.group(1)).count(b'ActualText') "
-                "for m in re.finditer(rb'stream\\r?\\n(.*?)endstream', d, re.S) if m.group(1)[:1] == b'x'))\" '" +
-                whole + "'"),
-            "0\n");
+  const std::string spans = "import re,sys,zlib; d=open(sys.argv[1],'rb').read(); print(sum(zlib.decompress(m.group(1))"
+      ".count(b'ActualText') for m in re.finditer(rb'stream\\r?\\n(.*?)endstream', d, re.S) if m.group(1)[:1] == b'x'))";
+  EXPECT_EQ(Run("python3 -c \"" + spans + "\" '" + whole + "'"), "0\n");
   const std::string wholeText = OneLine(Run("pdftotext '" + whole + "' -"));
   EXPECT_NE(wholeText.find("No\xCC\xA3\xCC\x82i: pho\xCC\x9B\xCC\x89 bo\xCC\x80"), std::string::npos) << wholeText;
   EXPECT_NE(wholeText.find("cafe\xCC\x81, nai\xCC\x88ve"), std::string::npos) << wholeText;
