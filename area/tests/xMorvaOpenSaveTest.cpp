@@ -274,8 +274,7 @@ TEST_F(OpenSave, WhatTheOpenCommandLeftUncomposedIsComposedForTheFirstReader) {
     return reader;
   };
   auto pageCount = [&](xMorvaPlugIn* reader) {
-    int32_t kind = 11;
-    int32_t count = 0;
+    int32_t kind = 11, count = 0;
     Run(143, reader->GetReference(), {&kind}, &count);
     return count;
   };

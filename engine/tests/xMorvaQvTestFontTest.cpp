@@ -152,11 +152,8 @@ TEST_F(QvComposition, LinesBreakWhereTheHandCountSays) {
        400,
        u"ab\rcd",
        {{3, 16, kFirst | kLineLastOfParagraph}, {2, 16, kFirst | kLast}}},
-      // The bear and the snowflake joined are the font's one polar bear, an
-      // em wide.
-      {"a joined emoji the font draws as one",
-       40,
-       u"a\U0001F43B\u200D\u2744\uFE0Fb cd",
+      // The bear and the snowflake joined are the font's one polar bear, an em wide.
+      {"a joined emoji the font draws as one", 40, u"a\U0001F43B\u200D\u2744\uFE0Fb cd",
        {{8, 32, kFirst | kLineBreakAtSpace}, {2, 16, kLast}}},
   };
   for (const BreakCase& c : cases) {

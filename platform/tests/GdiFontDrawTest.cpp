@@ -251,27 +251,24 @@ TEST(GdiFontDraw, TheDcClipRegionHoldsForText) {
   EXPECT_LE(canvas.Box(kInk).right, 30);
   // A region of several rectangles (a band cut out, a hole), with and without the
   // run's own rectangle: exactly the unclipped text's pixels inside both.
-  struct Row {
-    RECT cut, hole;
-    bool ownRect;
-  };
   const RECT own{12, 4, 150, 22};
-  for (const Row& row : {Row{{40, 0, 60, 40}, {90, 10, 100, 15}, false}, Row{{40, 0, 60, 40}, {90, 10, 100, 15}, true},
-                         Row{{0, 12, 200, 14}, {20, 0, 24, 40}, true}}) {
+  for (const auto& [cut, hole, ownRect] : {std::tuple{RECT{40, 0, 60, 40}, RECT{90, 10, 100, 15}, false},
+                                           std::tuple{RECT{40, 0, 60, 40}, RECT{90, 10, 100, 15}, true},
+                                           std::tuple{RECT{0, 12, 200, 14}, RECT{20, 0, 24, 40}, true}}) {
     Canvas clipped(200, 40), whole(200, 40);
     clipped.Use("Arial", -24);
     whole.Use("Arial", -24);
-    ExcludeClipRect(clipped.dc(), row.cut.left, row.cut.top, row.cut.right, row.cut.bottom);
-    ExcludeClipRect(clipped.dc(), row.hole.left, row.hole.top, row.hole.right, row.hole.bottom);
+    ExcludeClipRect(clipped.dc(), cut.left, cut.top, cut.right, cut.bottom);
+    ExcludeClipRect(clipped.dc(), hole.left, hole.top, hole.right, hole.bottom);
     const auto* text = u"WAVE\u00C9 Wo\u0302\u0301r";
-    ExtTextOutW(clipped.dc(), 5, 2, row.ownRect ? ETO_CLIPPED : 0, row.ownRect ? &own : nullptr,
+    ExtTextOutW(clipped.dc(), 5, 2, ownRect ? ETO_CLIPPED : 0, ownRect ? &own : nullptr,
                 reinterpret_cast<LPCWSTR>(text), 12, nullptr);
     ExtTextOutW(whole.dc(), 5, 2, 0, nullptr, reinterpret_cast<LPCWSTR>(text), 12, nullptr);
     const auto in = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
     int inside = 0;
     for (int at = 0; at < 200 * 40; ++at) {
       const int x = at % 200, y = at / 200;
-      const bool shown = !in(row.cut, x, y) && !in(row.hole, x, y) && (!row.ownRect || in(own, x, y));
+      const bool shown = !in(cut, x, y) && !in(hole, x, y) && (!ownRect || in(own, x, y));
       inside += shown && whole.At(x, y) == kInk;
       ASSERT_EQ(clipped.At(x, y), shown ? whole.At(x, y) : kWhite) << x << "," << y;
     }
