@@ -29,7 +29,7 @@ inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const st
   HarfBuzzLine line;
   line.pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
   FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  FT_Face face = nullptr;  // both freed with the library
   if (FT_Init_FreeType(&library) != 0) return line;
   if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0)
     return FT_Done_FreeType(library), line;
@@ -43,8 +43,7 @@ inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const st
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
   // Whole pixels: each glyph at the nearest pixel to its place in its cluster.
-  hb_position_t pen = 0;
-  hb_position_t clusterPen = 0;
+  hb_position_t pen = 0, clusterPen = 0;
   int32_t clusterX = 0;
   for (unsigned int i = 0; i < count; ++i) {
     if (i == 0 || infos[i].cluster != infos[i - 1].cluster) {

@@ -482,9 +482,8 @@ TEST_F(KeyTest, ArrowsAndDeletionTakeASurrogatePairWhole) {
 // its selector), keycaps, Devanagari and Thai with their marks, Hangul of
 // jamo, Persian with ZWNJ and Latin with combining marks, walked by every
 // key and set by every selection: every stop is one of ICU's cluster
-// edges, Delete takes one cluster and Backspace the last code point of
-// one (an emoji sequence, a character with a selector whole), and a typed
-// letter stands between clusters, never inside one.
+// edges, Delete takes one cluster, Backspace its last code point, a typed letter stands
+// between clusters, never inside one.
 TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
   // The shared texts, and a skin tone inside a word and after a space, a
   // joined pair of no emoji, a conjunct and a letter with two marks.
@@ -571,15 +570,14 @@ TEST_F(KeyTest, EveryKeyAndSelectionKeepsClustersWhole) {
       EXPECT_TRUE(isEdge(Text()->GetWordStart())) << start;
       EXPECT_TRUE(isEdge(Text()->GetWordEnd())) << start;
     }
-    // Delete takes one cluster, Backspace what was typed last of one; a
-    // letter typed at any caret stands alone between two clusters.
+    // Delete takes one cluster, Backspace its last code point; a letter typed at any caret
+    // stands alone between two clusters.
     const std::vector<std::u16string> clusters = clustertest::ClustersOf(text);
     for (size_t i = 0; i < clusters.size(); ++i) {
       std::u16string without = text;
       without.erase(size_t(edges[i]), clusters[i].size());
       const std::u16string left = clustertest::BackspacedCluster(clusters[i]);
-      std::u16string backspaced = without;
-      backspaced.insert(size_t(edges[i]), left);
+      const std::u16string backspaced = text.substr(0, size_t(edges[i])) + left + text.substr(size_t(edges[i + 1]));
       load(text);
       Caret(edges[i + 1]);
       Press(kKeyBackspace);

@@ -558,8 +558,7 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
   }
 }
 
-// Backspace (the last code point of a cluster, or an emoji sequence
-// whole), Delete and a typed letter at every cluster edge, undone and
+// Backspace (its last code point), Delete and a typed letter at every cluster edge, undone and
 // redone: the units come back exactly and both ends of the selection stand
 // at cluster edges. A text pasted at every edge (another cluster text, and
 // one that starts with a mark, which Unicode joins to the cluster before

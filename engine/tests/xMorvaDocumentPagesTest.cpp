@@ -409,14 +409,13 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
       {"the footer as a save reads it", true, [&] { return AsString(StreamBytes(Part(kPartFooter))); }},
   };
   for (const auto& row : readers) {
-    const auto open = [&](bool whole) {
+    std::string whole;
+    for (const bool all : {true, false}) {  // a whole composition, then an open's
       LoadPart(kPartBody, text);
       row.pageCount ? LoadFooter() : LoadPart(kPartFooter, Stream().Text(u"Footer"));
-      whole ? layout->ComposeAll() : layout->ComposeOnDemand();
-    };
-    open(true);
-    const std::string whole = row.read();
-    open(false);
+      all ? layout->ComposeAll() : layout->ComposeOnDemand();
+      if (all) whole = row.read();
+    }
     ASSERT_NE(Part(kPartBody).GetOwedLayout(), nullptr) << row.what << ": the open composed the whole body";
     ASSERT_EQ(Part(kPartFooter).GetOwedLayout() != nullptr, row.pageCount) << row.what;
     EXPECT_TRUE(row.read() == whole) << row.what;

@@ -101,8 +101,7 @@ TEST_F(PropertyRunTest, ACaretPropertyIsWrittenByTyping) {
 // Units typed at once leave the stream, the selection and the word as
 // typing them one by one does: at the end, in the middle of a word, in
 // another look than the text around, over a selection, across scripts and
-// with a pair of surrogates, and after a pair's low unit, where the caret
-// is walked to again. Before a mark, a linked consonant or an emoji
+// with a pair of surrogates, and after its low unit. Before a mark, a linked consonant or an emoji
 // the caret stands right after each typed unit, even inside the character
 // it makes with the text after it. A reader's run appended at the text's end leaves
 // them too, once the caret is walked to.
