@@ -5,8 +5,7 @@
 // with a true position count and font indexes inside the font table; a
 // failed paste leaves the text as it was; a document opened is written as
 // RTF, and that reads back to the same body text; written and read once
-// more, it keeps the footer's band and the bottom margin. Bytes are read in
-// the test tables' Windows ANSI and in a double-byte code page (932).
+// more, it keeps the footer's band and the bottom margin, in code pages 1252 and 932.
 #include <memory>
 #include <vector>
 

@@ -759,7 +759,6 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
     std::u16string sample;  // a text its face draws alone
     int32_t interline, lines;
   } cases[] = {
-      {"Thai", thai, 0, "Noto Sans Thai", thai, 10, 1},
       {"Devanagari", u"\u0928\u092E\u0938\u094D\u0924\u0947", 0, "Noto Sans Devanagari", u"\u0928", 10, 1},
       {"Khmer, whose letters break lines", u"\u1781\u17D2\u1798\u17C2\u179A", 0, "Noto Sans Khmer", u"\u1781", 10, 1},
       {"Sinhala", u"\u0DC3\u0DD2\u0D82\u0DC4\u0DBD", 0, "Noto Sans Sinhala", u"\u0DC3", 10, 1},

@@ -82,9 +82,8 @@ TEST_F(ImportRTF, UnicodeWordsDropTheirFallback) {
       {"{\\rtf1 {\\info{\\title T}}{\\stylesheet{\\s1 Normal;}}x}", "x"},
       // A table in a cell: cells end with tabs, rows with paragraph ends; the
       // text for readers without nested tables goes.
-      {"{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 Outer\\cell\r\n"
-       "\\pard\\intbl\\itap2 Deep A\\nestcell Deep B\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000"
-       "\\nestrow}{\\nonesttables NESTED FALLBACK ONE\\par}\r\n"
+      {"{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 Outer\\cell\r\n\\pard\\intbl\\itap2 Deep A\\nestcell Deep B"
+       "\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}{\\nonesttables NESTED FALLBACK ONE\\par}\r\n"
        "\\pard\\intbl\\itap2 Deep C\\nestcell Deep D\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
        "{\\nonesttables\\par}\\pard\\intbl\\itap1 after\\cell\\row\\pard x\\par}",
        "Outer\tDeep A\tDeep B\t\nDeep C\tDeep D\t\nafter\t\nx"},

@@ -743,8 +743,7 @@ TEST(GdiFontDraw, MarksSitOnTheirLettersAndJoinersDrawNothing) {
       // arrow draws both, the arrow on its letter.
       {"arrows over letters", u"v\u20D7a\u20D7M\u20D7x\u20D1", u"v\u20D7a\u20D7M\u20D7x\u20D1", "DejaVu Sans"},
       {"keycaps", u"1\uFE0F\u20E3#\uFE0F\u20E3", u"1\u20E3#\u20E3", "Symbola"},
-      // The face lacks the last mark: the first adds what it adds in the face,
-      // whichever font the last one has the cluster drawn in.
+      // The face lacks the last mark: the first adds what it adds in the face.
       {"arrows over letters with marks", u"x\u0302\u20D1v\u0323\u20D7", u"x\u0302\u20D1v\u0323\u20D7", "DejaVu Sans"},
       {"a keycap with a mark", u"1\u0302\uFE0F\u20E3", u"1\u0302\u20E3", "Symbola"},
       // A mark after a control or half a pair alone stands as a cluster of
