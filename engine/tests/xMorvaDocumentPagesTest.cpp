@@ -382,11 +382,8 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
   ASSERT_NE(layout, nullptr);
   const auto AsString = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
   const int32_t last = 150 / 7;  // 7 lines a page, and the empty last line
-  const struct {
-    const char* what;
-    bool pageCount;  // in the footer
-    std::function<std::string()> read;
-  } readers[] = {
+  // Each row: what reads, whether the footer shows the page count, the reading.
+  const std::tuple<const char*, bool, std::function<std::string()>> readers[] = {
       {"the page count", true, [&] { return std::to_string(layout->GetPageCount()); }},
       {"the last page's first position", true, [&] { return std::to_string(layout->GetPageFirstPosition(last)); }},
       {"the caret at the end", true, [&] {
@@ -408,17 +405,17 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
       {"the body as a save reads it", false, [&] { return AsString(StreamBytes(Part(kPartBody))); }},
       {"the footer as a save reads it", true, [&] { return AsString(StreamBytes(Part(kPartFooter))); }},
   };
-  for (const auto& row : readers) {
+  for (const auto& [what, pageCount, read] : readers) {
     std::string whole;
     for (const bool all : {true, false}) {  // a whole composition, then an open's
       LoadPart(kPartBody, text);
-      row.pageCount ? LoadFooter() : LoadPart(kPartFooter, Stream().Text(u"Footer"));
+      pageCount ? LoadFooter() : LoadPart(kPartFooter, Stream().Text(u"Footer"));
       all ? layout->ComposeAll() : layout->ComposeOnDemand();
-      if (all) whole = row.read();
+      if (all) whole = read();
     }
-    ASSERT_NE(Part(kPartBody).GetOwedLayout(), nullptr) << row.what << ": the open composed the whole body";
-    ASSERT_EQ(Part(kPartFooter).GetOwedLayout() != nullptr, row.pageCount) << row.what;
-    EXPECT_TRUE(row.read() == whole) << row.what;
+    ASSERT_NE(Part(kPartBody).GetOwedLayout(), nullptr) << what << ": the open composed the whole body";
+    ASSERT_EQ(Part(kPartFooter).GetOwedLayout() != nullptr, pageCount) << what;
+    EXPECT_TRUE(read() == whole) << what;
   }
 }
 

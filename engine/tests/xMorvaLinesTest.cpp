@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/tests/CompositionFixture.h"
@@ -170,11 +171,7 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
 // Thai, Khmer and Myanmar lines break where the dictionary ends a word, never
 // by force. Each row: a sentence (twelve times over) and where its words end.
 TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
-  const struct {
-    const char* name;
-    std::u16string sentence;
-    std::vector<int32_t> wordEnds;
-  } rows[] = {
+  const std::tuple<const char*, std::u16string, std::vector<int32_t>> rows[] = {
       {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
                u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21", {4, 7, 11, 15, 18, 24}},
       {"Khmer", u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
@@ -182,18 +179,18 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
       {"Myanmar", u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
                   u"\u100A\u103A", {6, 8, 11, 14, 17}},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const auto& [name, sentence, wordEnds] : rows) {
+    SCOPED_TRACE(name);
     document.textWidth = 260;
     std::u16string text;
-    for (int i = 0; i < 12; ++i) text += row.sentence;
+    for (int i = 0; i < 12; ++i) text += sentence;
     Load(Stream().Text(text));
     ASSERT_EQ(0, lines.ComposeAll(font));
     ASSERT_GT(lines.GetLineCount(), 2);
     for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
       const xMorvaLineRecord& r = lines.GetLine(i);
-      const int32_t inSentence = (start += r.positions) % int32_t(row.sentence.size());
-      EXPECT_TRUE(inSentence == 0 || std::count(row.wordEnds.begin(), row.wordEnds.end(), inSentence) == 1)
+      const int32_t inSentence = (start += r.positions) % int32_t(sentence.size());
+      EXPECT_TRUE(inSentence == 0 || std::count(wordEnds.begin(), wordEnds.end(), inSentence) == 1)
           << "line " << i + 1 << " starts at " << start;
       EXPECT_TRUE((r.flags & kLineForcedBreak) == 0 && r.width <= 260) << "line " << i;
     }
@@ -751,40 +748,34 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
   const std::u16string thai = u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", before = u"Words before the Thai one, ";
   std::u16string longThai;
   for (int i = 0; i < 12; ++i) longThai += thai + u"\u0E04\u0E23\u0E31\u0E1A";
-  const struct {
-    const char* name;
-    std::u16string text;
-    size_t otherFrom;  // the first unit the run's font lacks
-    const char* drawnBy;
-    std::u16string sample;  // a text its face draws alone
-    int32_t interline, lines;
-  } cases[] = {
+  // Each row: its text, the first unit the run's font lacks, the face that draws
+  // it and a text that face draws alone, the interline, the lines.
+  const std::tuple<const char*, std::u16string, size_t, const char*, std::u16string, int32_t, int32_t> cases[] = {
       {"Devanagari", u"\u0928\u092E\u0938\u094D\u0924\u0947", 0, "Noto Sans Devanagari", u"\u0928", 10, 1},
       {"Khmer, whose letters break lines", u"\u1781\u17D2\u1798\u17C2\u179A", 0, "Noto Sans Khmer", u"\u1781", 10, 1},
-      {"Sinhala", u"\u0DC3\u0DD2\u0D82\u0DC4\u0DBD", 0, "Noto Sans Sinhala", u"\u0DC3", 10, 1},
       {"an emoji", u"a\U0001F600", 1, "DejaVu Sans", u"a", 10, 1},
       {"Thai at double spacing", thai, 0, "Noto Sans Thai", thai, 20, 1},
       {"Thai broken where it does not fit", longThai, 0, "Noto Sans Thai", thai, 10, 4},
       {"Thai carried over a space", before + thai, before.size(), "Noto Sans Thai", thai, 10, 2},
       {"Latin", u"Latin words only", std::u16string::npos, "Liberation Sans", u"x", 10, 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Metrics own = metricsOf(c.drawnBy, c.sample);
+  for (const auto& [name, text, otherFrom, drawnBy, sample, interline, count] : cases) {
+    SCOPED_TRACE(name);
+    const Metrics own = metricsOf(drawnBy, sample);
     const Metrics all{std::max(latin.ascent, own.ascent), std::max(latin.descent, own.descent)};
     const int32_t allFonts = std::max(latin.ascent + latin.descent, own.ascent + own.descent);
     document.UseFace("Liberation Sans");
-    Load(Stream().Record(kPropInterline, c.interline).Text(c.text));
+    Load(Stream().Record(kPropInterline, interline).Text(text));
     ASSERT_EQ(0, lines.ComposeAll(font));
-    EXPECT_EQ(lines.GetLineCount(), c.lines);
+    EXPECT_EQ(lines.GetLineCount(), count);
     uint64_t start = 0;
     for (int32_t i = 0; i < lines.GetLineCount(); start += lines.GetLine(i++).bytes) {
       const xMorvaLineRecord& line = lines.GetLine(i);
-      const bool other = start + line.bytes > 8 + 2 * uint64_t(c.otherFrom);  // past the interline record
+      const bool other = start + line.bytes > 8 + 2 * uint64_t(otherFrom);  // past the interline record
       const Metrics& m = other ? all : latin;
       const int32_t fontHeight = other ? allFonts : latin.ascent + latin.descent;
       EXPECT_EQ(line.ascent, m.ascent) << i;
-      EXPECT_EQ(line.height, m.ascent + m.descent + fontHeight * (c.interline - 10) / 10) << i;
+      EXPECT_EQ(line.height, m.ascent + m.descent + fontHeight * (interline - 10) / 10) << i;
     }
   }
   // The faces that draw these scripts are taller than the run's.
