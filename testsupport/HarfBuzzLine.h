@@ -1,6 +1,5 @@
-// HarfBuzz's own shaping of a text in a font file, its default features, the
-// glyphs hinted for one-bit drawing and drawn by FreeType where HarfBuzz puts
-// them: what the tests hold shaped text's measure and drawing to.
+// HarfBuzz's own shaping of a text in a font file, hinted for one-bit drawing and drawn by
+// FreeType where HarfBuzz puts the glyphs: what the tests hold shaped text to.
 #pragma once
 
 #include <ft2build.h>

@@ -259,9 +259,8 @@ int32_t ReadFakeLongWord(xMorvaDocument& document, VStream&, uint32_t, bool, VSt
 }
 constexpr xMorvaFileFormat kFakeLongWord[] = {{FourCC("DOC8"), &ReadFakeLongWord, nullptr}};
 
-// The host's open command composes only as far as something asks; what the
-// host reads first (the page count, a save in the own format) is what a whole
-// composition gives, the tabs on the last page laid out.
+// The host's open command composes only as far as asked; the host's first read (the page
+// count, a save in the own format) gives what a whole composition does, last page's tabs laid out.
 TEST_F(OpenSave, WhatTheOpenCommandLeftUncomposedIsComposedForTheFirstReader) {
   xMorvaFileFormats::Register(kFakeLongWord, 1);
   files_test::WriteAll(P("long.doc"), "anything");

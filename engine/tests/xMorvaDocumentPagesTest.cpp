@@ -382,7 +382,6 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
   ASSERT_NE(layout, nullptr);
   const auto AsString = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
   const int32_t last = 150 / 7;  // 7 lines a page, and the empty last line
-  // Each row: what reads, whether the footer shows the page count, the reading.
   const std::tuple<const char*, bool, std::function<std::string()>> readers[] = {
       {"the page count", true, [&] { return std::to_string(layout->GetPageCount()); }},
       {"the last page's first position", true, [&] { return std::to_string(layout->GetPageFirstPosition(last)); }},

@@ -530,10 +530,9 @@ TEST_F(ImportRTF, UnicodeFallbackCountFollowsUcAndItsGroup) {
   }
 }
 
-// Bytes from 0x80 up are read in the code page of the current font's \cpg or
-// \fcharset (a symbol font's as Windows ANSI), else the document's \ansicpg; a
-// double-byte lead byte and the byte after it, escaped or not, make one
-// character, a lead byte before anything else none. Our RTF reads back.
+// Bytes from 0x80 up read in the current font's \cpg or \fcharset (a symbol font's as Windows
+// ANSI), else the document's \ansicpg; a double-byte lead byte and the next, escaped or not,
+// make one character, a lead byte before anything else none. Our RTF reads back.
 TEST_F(ImportRTF, BytesReadInTheCodePageOfTheirFontOrTheDocument) {
   areatest::ModuleResources resources;  // the module's text tables in force
   VIntlMgr manager;

@@ -424,11 +424,10 @@ TEST(FontCacheFolder, FollowsTheEnvironmentAndTheConfiguration) {
   fs::remove_all(root);
 }
 
-// Without QV_FONTS=pinned the machine's fonts (all of Noto, of which the pinned
-// set has six) are listed, draw and fall back in fontconfig's order; the Windows
-// and Macintosh faces keep their stand-ins (their tests run there too). The test
-// runs itself again without the variable, in a cache folder of its own where the
-// pinned set's stays untouched.
+// Without QV_FONTS=pinned the machine's fonts (all of Noto; the pinned set has six) are
+// listed, draw and fall back in fontconfig's order, and the stand-ins' tests pass. The test
+// runs itself again without the variable, in a cache folder of its own where the pinned
+// set's stays untouched.
 TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
   namespace fs = std::filesystem;
   const char* chosen = std::getenv("QV_FONTS");
