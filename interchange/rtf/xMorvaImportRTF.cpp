@@ -650,6 +650,12 @@ int32_t RtfReader::ParseRtf(const uint8_t* bytes, size_t size, VStream* stream, 
       }
       continue;
     }
+    // Most bytes are ASCII with no lead byte before them: a character as
+    // they stand, in every code page.
+    if (byte < 0x80 && fLead < 0) {
+      if (const int32_t code = ParseRtfChar(byte, false)) return code;
+      continue;
+    }
     if (const int32_t code = ParseRtfByte(byte, false)) return code;
   }
   if (const int32_t code = EndLeadByte()) return code;
