@@ -244,18 +244,13 @@ void xMorvaComposer::TakePropertyRecord(const StreamItem& item) {
       }
       fState.SetProperty(id, value);
       fFont.ApplyProperty(id, value, false);
-      // Another face or style may lack other characters; at another size
-      // the fonts that draw them have other metrics.
-      if (id == kPropFont && uint32_t(value) != fFace) {
-        fFace = uint32_t(value);
-        fFirstLacking = 0;
+      if (id == kPropFont) {
+        SetRunFont(uint32_t(value), fStyle);
       } else if (id == kPropBold || id == kPropItalic) {
         const uint32_t bit = id == kPropBold ? 2 : 1;
-        const uint32_t style = value != 0 ? fStyle | bit : fStyle & ~bit;
-        if (style != fStyle) fFirstLacking = 0;
-        fStyle = style;
+        SetRunFont(fFace, value != 0 ? fStyle | bit : fStyle & ~bit);
       } else if (id == kPropSize) {
-        fStyle = uint32_t(value) << 2 | (fStyle & 3);
+        SetRunFont(fFace, uint32_t(value) << 2 | (fStyle & 3));
       }
     }
     if (id == kPropUnderline || id == kPropFont || id == kPropSize) {
@@ -388,12 +383,13 @@ void xMorvaComposer::EnterElement(const StreamItem& item) {
 inline bool xMorvaComposer::TakeUnit(Unit& u) {
   if (!u.picture && u.unit == kUnitParagraphEnd) return EndParagraph();
   MeasureUnit(u);
-  // The break range's code points hold the surrogate halves, which are no
-  // characters: a line breaks before a pair or after it, never inside.
-  // A unit of Thai, Lao, Khmer or Myanmar takes its own road too.
-  if (!u.picture && !u.pair &&
-      (IsLineBreakUnit(u.unit) ? TakeBreakCharacter(u) : MayBeRunUnit(u.unit) && TakeRunUnit(u)))
-    return false;
+  // Most units are below the first the font lacks and below the scripts'
+  // road, where a unit is a break character or nothing at a glance.
+  if (u.unit >= fFirstSlow) {
+    if (TakeSlowUnit(u)) return false;
+  } else if (IsBreakUnitBelowRoad(u.unit)) {
+    if (TakeBreakCharacter(u)) return false;
+  }
   if (Fits(u.width, u.unit)) {
     Place(u.width, u.unit, u.placed);
     RaiseToPicture(u);
@@ -420,41 +416,59 @@ inline void xMorvaComposer::MeasureUnit(Unit& u) {
     const uint16_t low = StreamUnit(fS + fAt + 2);
     u.width += fFont.MeasureCharWidth(&low, &low + 1);
   }
-  // A unit below the first one the run's font lacks, as most text is, is
-  // measured by its width alone.
+}
+
+bool xMorvaComposer::TakeSlowUnit(Unit& u) {
+  // The tests at a glance agree with the rules they stand for.
+  static_assert(
+      [] {
+        for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+          if (unit < kFirstRoadUnit && IsBreakUnitBelowRoad(uint16_t(unit)) != IsLineBreakUnit(char16_t(unit)))
+            return false;
+          if (IsDictionaryUnit(char16_t(unit)) && !MayBeRunUnit(uint16_t(unit))) return false;
+        }
+        return true;
+      }(),
+      "a break character or a unit of a run that the tests at a glance miss");
+  if (u.picture) return false;
+  // A unit below the first one the run's font lacks is measured by its
+  // width alone.
   if (u.unit >= fFirstLacking) NoteLacking(u.unit, u.pair);
+  // The break range's code points hold the surrogate halves, which are no
+  // characters: a line breaks before a pair or after it, never inside.
+  // A unit of Thai, Lao, Khmer or Myanmar takes its own road too.
+  if (u.pair) return false;
+  if (u.unit < kFirstRoadUnit) return IsBreakUnitBelowRoad(u.unit) && TakeBreakCharacter(u);
+  return IsLineBreakUnit(u.unit) ? TakeBreakCharacter(u) : MayBeRunUnit(u.unit) && TakeRunUnit(u);
 }
 
 // A text that a font lacks, a script or emoji, is mostly a few characters
 // met again and again: each is asked about once, and known at a glance
 // after.
-__attribute__((noinline)) void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
+inline void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
   const char32_t code = pair ? CodePointEndedBy(unit, StreamUnit(fS + fAt + 2)) : unit;
-  const uint32_t slot = ((code ^ fFace ^ fStyle << 12) * 0x9E3779B1u) >> (32 - kOtherFontsBits);
+  const uint32_t slot = ((code ^ fFontSalt) * 0x9E3779B1u) >> (32 - kOtherFontsBits);
   const OtherFont& known = fOtherFonts[slot];
-  if ((fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) == 0 || known.code != code || known.face != fFace ||
-      known.style != fStyle) {
-    AskOtherFont(code, slot);
-  } else if (known.kind != 0 && !fOthers.empty() && fOthers.back().kind == known.kind) {
-    fOthers.back().last = fAt;
-  } else if (known.kind != 0) {
-    AddOtherRun(known.kind);
-  }
-}
-
-__attribute__((noinline)) void xMorvaComposer::AddOtherRun(uint32_t kind) {
+  const uint32_t kind = (fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) != 0 && known.code == code &&
+                                known.font == fFontKey
+                            ? known.kind
+                            : AskOtherFont(code, slot);
+  if (kind == 0) return;
   if (!fOthers.empty() && fOthers.back().kind == kind) {
     fOthers.back().last = fAt;
   } else {
-    fOthers.push_back({fAt, fAt, kind});
+    AddOtherRun(kind);
   }
 }
 
-__attribute__((noinline)) void xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
+void xMorvaComposer::AddOtherRun(uint32_t kind) { fOthers.push_back({fAt, fAt, kind}); }
+
+uint32_t xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
   if (fFirstLacking == 0) {
     // The font is new: the first character it lacks is asked first.
     fFirstLacking = std::min<char32_t>(fFont.FirstLacking(), kFirstSurrogate);
-    if (code < fFirstLacking) return;
+    fFirstSlow = std::min<uint32_t>(fFirstLacking, kFirstRoadUnit);
+    if (code < fFirstLacking) return 0;
   }
   OtherFont& known = fOtherFonts[slot];
   int32_t ascent = 0;
@@ -467,17 +481,24 @@ __attribute__((noinline)) void xMorvaComposer::AskOtherFont(char32_t code, uint3
     known.kind = uint32_t(same - fOtherKinds.begin()) + 1;
   }
   known.code = code;
-  known.face = fFace;
-  known.style = fStyle;
+  known.font = fFontKey;
   fOtherFontsKnown[slot / 64] |= uint64_t(1) << (slot % 64);
-  if (known.kind != 0) AddOtherRun(known.kind);
+  return known.kind;
+}
+
+void xMorvaComposer::SetRunFont(uint32_t face, uint32_t style) {
+  if (face != fFace || (style & 3) != (fStyle & 3)) fFirstLacking = fFirstSlow = 0;
+  fFace = face;
+  fStyle = style;
+  fFontKey = uint64_t(face) << 32 | style;
+  fFontSalt = face ^ style << 12;
 }
 
 void xMorvaComposer::NoteFont() {
-  fFirstLacking = 0;
-  fFace = uint32_t(fState.GetProperty(kPropFont));
-  fStyle = uint32_t(fState.GetProperty(kPropSize)) << 2 | (fState.GetProperty(kPropBold) != 0 ? 2u : 0u) |
-           (fState.GetProperty(kPropItalic) != 0 ? 1u : 0u);
+  SetRunFont(uint32_t(fState.GetProperty(kPropFont)),
+             uint32_t(fState.GetProperty(kPropSize)) << 2 | (fState.GetProperty(kPropBold) != 0 ? 2u : 0u) |
+                 (fState.GetProperty(kPropItalic) != 0 ? 1u : 0u));
+  fFirstLacking = fFirstSlow = 0;
 }
 
 bool xMorvaComposer::EndParagraph() {

@@ -137,6 +137,10 @@ class xMorvaComposer {
   void EnterElement(const StreamItem& item);
   bool TakeUnit(Unit& u);
   void MeasureUnit(Unit& u);
+  // A unit from fFirstSlow up, or any after the font changed: it may be
+  // one the run's font lacks, a break character or a unit of a run. True
+  // when it was placed.
+  __attribute__((noinline)) bool TakeSlowUnit(Unit& u);
   bool EndParagraph();
   bool TakeBreakCharacter(const Unit& u);
   void OpenOpportunity(uint16_t kind, uint32_t byteAfter, double widthTo, bool inside = false);
@@ -147,13 +151,22 @@ class xMorvaComposer {
   void RaiseToPicture(const Unit& u);
   // A unit the run's font may lack, alone or beginning a surrogate pair:
   // whether another font draws its character `code`, whose metrics (of the
-  // kind `kind`) then join those of the line it ends on (AddOtherRun).
-  // AskOtherFont asks the font, and keeps the answer in the place `slot`.
+  // kind `kind`, 0 when the font draws it) then join those of the line it
+  // ends on (AddOtherRun). AskOtherFont asks the font, keeps the answer in
+  // the place `slot` and gives the kind.
   void NoteLacking(uint16_t unit, bool pair);
-  void AskOtherFont(char32_t code, uint32_t slot);
-  void AddOtherRun(uint32_t kind);
+  __attribute__((noinline)) uint32_t AskOtherFont(char32_t code, uint32_t slot);
+  __attribute__((noinline)) void AddOtherRun(uint32_t kind);
   // The running state's font, after a line began with it.
   void NoteFont();
+  // The run's font is the face `face` in the style `style`: another face
+  // or bold or italic may lack other characters (asked again), at another
+  // size the fonts that draw them have other metrics.
+  void SetRunFont(uint32_t face, uint32_t style);
+  // Below kFirstRoadUnit, the units IsLineBreakUnit takes.
+  static constexpr bool IsBreakUnitBelowRoad(uint16_t unit) {
+    return unit == 32 || unit == 0x002D || unit == 0x00AD;
+  }
   // The line being stored ends before `bytesEnd`: it is as tall as the
   // fonts that draw the characters before it that its runs' fonts lack.
   void RaiseToOtherFonts(uint32_t bytesEnd);
@@ -161,9 +174,15 @@ class xMorvaComposer {
   // Runs of Thai, Lao, Khmer and Myanmar, whose places to break the
   // dictionary finds: a unit of one taken, or placed by a break, the run
   // from a byte, and the place after the unit just placed when it is one.
-  // The test each unit placed passes, one branch for most text: the
-  // scripts all stand from U+0E00 to U+AA7F.
-  static bool MayBeRunUnit(uint16_t unit) { return __builtin_expect(unit >= 0x0E00, 0) && unit <= 0xAA7F; }
+  // The scripts all stand from U+0E00 to U+19FF and from U+A9E0 to
+  // U+AA7F: the spaces, punctuation and joiners of U+2000 to U+206F between
+  // them take no road of their own.
+  static constexpr bool MayBeRunUnit(uint16_t unit) {
+    return __builtin_expect(unit >= kFirstRoadUnit, 0) && (unit <= 0x19FF || (unit >= 0xA9E0 && unit <= 0xAA7F));
+  }
+  // Below it a unit is no unit of a run, and a break character only as a
+  // space, a hyphen or a soft hyphen (IsBreakUnitBelowRoad).
+  static constexpr uint16_t kFirstRoadUnit = 0x0E00;
   __attribute__((noinline)) bool TakeRunUnit(Unit& u);
   __attribute__((noinline)) void PassRunUnit(bool open);
   void FindRunBreaks(uint32_t from);
@@ -292,11 +311,17 @@ class xMorvaComposer {
   char32_t fFirstLacking = 0;
   uint32_t fFace = 0;
   uint32_t fStyle = 0;
+  // The two as one key, and what they add to a code's hash.
+  uint64_t fFontKey = 0;
+  uint32_t fFontSalt = 0;
+  // The lowest unit that takes the slow road (TakeSlowUnit): the first the
+  // font lacks or kFirstRoadUnit, whichever is lower (0 until the font is
+  // asked).
+  uint32_t fFirstSlow = 0;
   struct OtherFont {
     char32_t code;
-    uint32_t face;
-    uint32_t style;
     uint32_t kind;  // 0: drawn by the font; else the other font's metrics in fOtherKinds, from 1
+    uint64_t font;  // fFontKey
   };
   static constexpr uint32_t kOtherFontsBits = 9;
   OtherFont fOtherFonts[1u << kOtherFontsBits];

@@ -131,13 +131,13 @@ inline uint32_t SkipOrdinaryUnits(const uint8_t* s, uint32_t at, uint32_t size) 
 
 inline bool IsBreakCode(uint16_t code) { return code == xMorvaElementCode::ColBreak || code == xMorvaElementCode::PageBreak; }
 // 32 and U+2000 to U+200B.
-inline bool IsSpaceUnit(char16_t unit) { return unit == 32 || (unit >= 0x2000 && unit <= 0x200B); }
+constexpr bool IsSpaceUnit(char16_t unit) { return unit == 32 || (unit >= 0x2000 && unit <= 0x200B); }
 // A unit after which a line may break: a space, a soft hyphen's, a hyphen,
 // a dash, and a character of the scripts that may break after any of their
 // characters (U+1100 to U+1DFF, U+3000 to U+FB4F: jamo, CJK). Not Khmer's,
 // whose lines break only where the dictionary ends a word, as Thai's, Lao's
 // and Myanmar's do.
-inline bool IsLineBreakUnit(char16_t unit) {
+constexpr bool IsLineBreakUnit(char16_t unit) {
   return IsSpaceUnit(unit) || unit == 0x00AD || unit == 0x002D || unit == 0x2013 || unit == 0x2014 ||
          (unit >= 0x1100 && unit <= 0x1DFF && !IsDictionaryUnit(unit)) || (unit >= 0x3000 && unit <= 0xFB4F);
 }
