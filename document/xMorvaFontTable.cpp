@@ -1,6 +1,7 @@
 // The document's font table and its 'wFNT' record.
 #include "document/xMorvaFontTable.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -35,7 +36,13 @@ xMorvaFontTable::xMorvaFontTable() {
   Reset(arial);
 }
 
+void xMorvaFontTable::Restamp() {
+  static std::atomic<uint64_t> stamps{0};
+  fStamp = ++stamps;
+}
+
 void xMorvaFontTable::Reset(const VString& defaultName) {
+  Restamp();
   fNames.SetCount(0, true);
   fKnown.SetCount(0, true);
   fNames.AppendObject(NewName(defaultName), false);
@@ -76,6 +83,7 @@ int16_t xMorvaFontTable::AddNameAsWritten(const VString& name) {
 }
 
 int16_t xMorvaFontTable::Append(const VString& name, bool known) {
+  Restamp();
   fNames.AppendObject(NewName(name), false);
   fKnown.SetCount(Count(), false);
   fKnown.SetBoolean(known ? 1 : 0, Count());
@@ -117,6 +125,7 @@ bool xMorvaFontTable::Read(VStream& stream) {
     if (const VString* entry = names.GetAt(i)) name.CopyText(*entry);
     known.SetBoolean(SystemHasFont(name, false) ? 1 : 0, i);
   }
+  Restamp();
   fNames = names;
   fKnown = known;
   return true;

@@ -34,6 +34,10 @@ class xMorvaFontTable {
   // One entry: the default font, known.
   void Reset(const VString& defaultName);
   int32_t Count() const { return fNames.Count(); }
+  // A number that changes whenever an entry is added or the table is
+  // replaced, and that no other table takes: while it stands, every index
+  // names what it named when it was read.
+  uint64_t Stamp() const { return fStamp; }
   // The index of the name. A name the table lacks is appended, written as
   // the system's font list writes it when the system has it (the name is
   // then changed in place), with its known flag.
@@ -41,6 +45,8 @@ class xMorvaFontTable {
   // Entry `index` of both lists; false (name emptied, not known) for an
   // index outside 1..count.
   bool NameForIndex(int32_t index, VString& name, bool& known) const;
+  // Entry `index` itself, not copied; null outside 1..count.
+  const VString* NameAt(int32_t index) const { return index < 1 || index > Count() ? nullptr : fNames.GetAt(index); }
   // Appends a name as it stands (no system spelling), when missing; its index.
   int16_t AddNameAsWritten(const VString& name);
 
@@ -66,6 +72,10 @@ class xMorvaFontTable {
   // Appends the name with its known flag; its index.
   int16_t Append(const VString& name, bool known);
 
+  // Gives the table the next stamp of one count shared by every table.
+  void Restamp();
+
   VStringArray fNames;
   VBooleanArray fKnown;
+  uint64_t fStamp = 0;
 };

@@ -97,6 +97,51 @@ void xMorvaFont::ApplyLinkLook(int32_t value) {
   fLinkLook = value;
 }
 
+// A run of another font is met at every few words of a document, and every
+// line start applies the font again: the name is neither copied nor compared
+// while what the last application left stands.
+void xMorvaFont::ApplyFont(int32_t index) {
+  if (fPort == nullptr) return;
+  const xMorvaFontTable* table = fDocument != nullptr ? fDocument->GetFontTable() : nullptr;
+  // The table and the port's name as the last application left them.
+  const bool standing = table != nullptr && table == fAppliedTable && table->Stamp() == fAppliedTableStamp &&
+                        fPort == fAppliedPort && fPort->FontNameStamp() == fAppliedNameStamp;
+  if (standing && index == fAppliedFont) return;
+  const VString* name = table != nullptr ? table->NameAt(index) : nullptr;
+  if (name == nullptr || name->GetLength() == 0) {
+    // An index the table lacks: the document's default font.
+    name = table != nullptr ? table->NameAt(1) : nullptr;
+    if (name == nullptr || name->GetLength() == 0) {
+      fFaceName.SetAnsiCText("Arial");
+      name = &fFaceName;
+    }
+  }
+  // The port holding the last index's own name, the answer of an earlier
+  // switch between the same two indexes of the same table stands.
+  const bool fromOwnName = standing && fAppliedOwnName;
+  const FontSwitch* known = nullptr;
+  for (const FontSwitch& met : fSwitches) {
+    if (fromOwnName && met.tableStamp == table->Stamp() && met.from == fAppliedFont && met.to == index) known = &met;
+  }
+  bool differs = false;
+  if (known != nullptr) {
+    differs = known->differs;
+  } else {
+    differs = fPort->FontName().Compare(*name, 1, kWholeValue) != 0;
+    if (fromOwnName) {
+      fSwitches[fNextSwitch] = {table->Stamp(), fAppliedFont, index, differs};
+      fNextSwitch = (fNextSwitch + 1) % kFontSwitches;
+    }
+  }
+  if (differs) fPort->SetFontName(*name);
+  fAppliedFont = index;
+  fAppliedOwnName = differs;
+  fAppliedTable = table;
+  fAppliedTableStamp = table != nullptr ? table->Stamp() : 0;
+  fAppliedPort = fPort;
+  fAppliedNameStamp = fPort->FontNameStamp();
+}
+
 void xMorvaFont::ApplyProperty(uint16_t id, int32_t value, bool deferred) {
   // Drawing begins a run at every property record.
   BreakCluster();
@@ -128,20 +173,9 @@ void xMorvaFont::ApplyProperty(uint16_t id, int32_t value, bool deferred) {
         if (!deferred) SelectEffectiveSize();
       }
       break;
-    case kPropFont: {
-      // The name goes through a string kept for it: a run of another font
-      // is met at every few words of a document.
-      VStrInHandle& name = fFaceName;
-      bool known = false;
-      const xMorvaFontTable* table = fDocument != nullptr ? fDocument->GetFontTable() : nullptr;
-      if (table == nullptr || !table->NameForIndex(value, name, known) || name.GetLength() == 0) {
-        // An index the table lacks: the document's default font.
-        if (table == nullptr || !table->NameForIndex(1, name, known) || name.GetLength() == 0)
-          name.SetAnsiCText("Arial");
-      }
-      if (fPort != nullptr && fPort->FontName().Compare(name, 1, kWholeValue) != 0) fPort->SetFontName(name);
+    case kPropFont:
+      ApplyFont(value);
       break;
-    }
     case kPropSize:
       fSize = value;
       if (!deferred) SelectEffectiveSize();

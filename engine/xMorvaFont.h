@@ -20,6 +20,7 @@
 class VPictureShape;
 class VPort;
 class xMorvaDocumentInterface;
+class xMorvaFontTable;
 class xMorvaProperties;
 struct xMorvaLineRecord;
 
@@ -143,6 +144,8 @@ class xMorvaFont : public VObject {
   void SetTextColour(int32_t colour);
   void FillBackground(double x, double width, int32_t colour);
   void ApplyLinkLook(int32_t value);
+  // The font property: the port takes the name of the table's entry.
+  void ApplyFont(int32_t index);
   // A unit's width; a low surrogate after its high half (`before`) is the
   // pair's character, whose whole width it carries.
   double UnitWidth(uint16_t unit, uint16_t before = 0);
@@ -175,7 +178,27 @@ class xMorvaFont : public VObject {
 
   VPort* fPort = nullptr;
   xMorvaDocumentInterface* fDocument = nullptr;
-  VStrInHandle fFaceName;  // the font property's name, looked up in the table
+  VStrInHandle fFaceName;  // the font property's name when the table has none
+  // The font index applied last, with the table's stamp and the port's
+  // name stamp as they were then (no table: never taken as standing), and
+  // whether the port was given the index's own name.
+  int32_t fAppliedFont = 0;
+  bool fAppliedOwnName = false;
+  const xMorvaFontTable* fAppliedTable = nullptr;
+  uint64_t fAppliedTableStamp = 0;
+  const VPort* fAppliedPort = nullptr;
+  uint64_t fAppliedNameStamp = 0;
+  // Whether the port's name changed, from one index's own name to another
+  // index's, in the last few switches of a table.
+  struct FontSwitch {
+    uint64_t tableStamp;
+    int32_t from;
+    int32_t to;
+    bool differs;
+  };
+  static constexpr int32_t kFontSwitches = 4;
+  FontSwitch fSwitches[kFontSwitches] = {};
+  int32_t fNextSwitch = 0;
 
   // Character state; colours are 0x00BBGGRR (red in the low byte), -1
   // none.

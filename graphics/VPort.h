@@ -162,6 +162,10 @@ class VPort : public VObject {
   void SetFontName(const VString& name);
   void GetFontName(VString& name) const;
   const VString& FontName() const { return fFontName; }
+  // A number that changes whenever the font name changes, and that no other
+  // port's name takes: a caller that set the name can tell, from this alone,
+  // that it still stands.
+  uint64_t FontNameStamp() const { return fFontNameStamp; }
   // In points, or pixels when inDeviceUnits.
   void SetFontSize(double size, bool inDeviceUnits);
   double GetFontSize() const { return fFontSize; }
@@ -539,7 +543,10 @@ class VPort : public VObject {
   COLORREF fCopyBackColor = 0xFFFFFF;
   int16_t fPenMode = 0;
   int16_t fTextMode = 0;
+  // The next font name stamp, from one count shared by every port.
+  static uint64_t NewFontNameStamp();
   VStr<80> fFontName;
+  uint64_t fFontNameStamp = NewFontNameStamp();
   // The descriptor of fFontName, found once a name and cache (null: not yet).
   LOGFONTA* fFaceDescriptor = nullptr;
   uint32_t fFaceGeneration = 0;

@@ -2,6 +2,7 @@
 // shared font cache, metrics, measuring, runs drawn at the pen (also rotated
 // and laid out with a printer's widths), strings in boxes, and the pen.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -188,9 +189,15 @@ void PushReal(VDoubleStack& stack, double value) {
 // ---------------------------------------------------------------------------
 // Font state
 
+uint64_t VPort::NewFontNameStamp() {
+  static std::atomic<uint64_t> stamps{0};
+  return ++stamps;
+}
+
 void VPort::SetFontName(const VString& name) {
   if (SameName(fFontName, name)) return;
   fFontName.SetString(name, kWholeValue);
+  fFontNameStamp = NewFontNameStamp();
   fFaceDescriptor = nullptr;
   fFontDirty = kFontDirtyAll;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,48 @@ TEST_F(FontContext, UnknownFontIndexFallsBackToTheDefault) {
   port.GetFontName(name);
   name.GetCText(text, sizeof text, kCharSetAnsi);
   EXPECT_STREQ(text, "Liberation Sans");
+}
+
+// A font index applied again, or back and forth with others as runs of
+// fonts alternate, sets the port to the table's name whatever changed in
+// between: the port's name set by other drawing, the table given an index
+// it lacked or reset, another port.
+TEST_F(FontContext, FontIndexesAppliedAgainFollowThePortAndTheTable) {
+  VDIBPort other(40, 20, 32);
+  VStr<32> mono;
+  mono.SetAnsiCText("Liberation Mono");
+  VStr<32> dejaVu;
+  dejaVu.SetAnsiCText("DejaVu Serif");
+  xMorvaFontTable& table = *document.GetFontTable();
+  const struct {
+    int32_t index;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {2, [] {}, "Liberation Serif"},
+      {2, [] {}, "Liberation Serif"},
+      {1, [] {}, "Liberation Sans"},
+      {2, [] {}, "Liberation Serif"},
+      {1, [] {}, "Liberation Sans"},
+      {2, [&] { port.SetFontName(mono); }, "Liberation Serif"},
+      {2, [&] { port.SetFontName(mono); }, "Liberation Serif"},
+      {8, [] {}, "Liberation Sans"},
+      {8, [&] { table.AddNameAsWritten(mono); }, "Liberation Mono"},
+      {8, [&] { table.Reset(dejaVu); }, "DejaVu Serif"},
+      {2, [] {}, "DejaVu Serif"},
+      {2, [&] { port.SetFontName(mono); }, "DejaVu Serif"},
+      {1, [] {}, "DejaVu Serif"},
+      {2, [&] { port.SetFontName(mono); }, "DejaVu Serif"},
+      {1, [&] { port.SetFontName(mono); }, "DejaVu Serif"},
+      {1, [&] { font.SetPort(&other); }, "DejaVu Serif"},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].change();
+    font.ApplyProperty(kPropFont, steps[i].index, false);
+    char text[65] = {};
+    font.GetPort()->FontName().GetCText(text, sizeof text, kCharSetAnsi);
+    EXPECT_STREQ(text, steps[i].expected) << "step " << i;
+  }
 }
 
 // Words-only underline leaves the space between words bare; a single
