@@ -104,12 +104,14 @@ TEST_F(KeyTest, CommandArrowsMoveByWord) {
     Press(kKeyRight, kCmd);
     EXPECT_EQ(Sel(), Pair(at, at));
   }
-  // Thai and Khmer: the word keys stop where the dictionary ends a word, right to the end and back.
+  // Thai, Khmer and Lao: the word keys stop where the dictionary ends a word, right to the end and back.
   const std::pair<std::u16string, std::vector<int32_t>> dictionaryTexts[] = {
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
        u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21", {0, 4, 7, 11, 15, 18, 24}},
       {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
        u"\u17B6\u1781\u17D2\u1798\u17C2\u179A", {0, 5, 12, 21}},
+      {u"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99\u0E9E\u0EB2\u0EAA\u0EB2"
+       u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1", {0, 4, 7, 11, 15, 18, 21}},
   };
   for (const auto& [text, stops] : dictionaryTexts) {
     Select(0, Text()->GetLength());
@@ -476,6 +478,29 @@ TEST_F(KeyTest, ArrowsAndDeletionTakeASurrogatePairWhole) {
   Caret(1);
   Press(kKeyDelete);
   EXPECT_EQ(Plain(), "ab");
+}
+
+// Backspace after characters typed a code point at a time: the text and caret it leaves; undo
+// and redo give the text back and take it again.
+TEST_F(KeyTest, BackspaceTakesTheLastCodePointTyped) {
+  const std::tuple<std::u16string, int32_t, std::u16string> rows[] = {
+      {u"\u092E\u093F\u0932\u093E", 2, u"\u092E\u0932\u093E"}, {u"e\u0301", 2, u"e"}, {u"a\U0001D11E", 3, u"a"},
+      {u"\u0E40\u0E23\u0E35\u0E22\u0E19", 3, u"\u0E40\u0E23\u0E22\u0E19"}, {u"\u1100\u1161\u11A8 ", 3, u"\u1100\u1161 "},
+      {u"x\U0001F44D\U0001F3FD", 5, u"x"}, {u"\U0001F468\u200D\U0001F469y", 5, u"y"}, {u"1\uFE0F\u20E3", 3, u""},
+      {u"\U0001F1EF\U0001F1F5", 4, u""}, {u"\u2764\uFE0F!", 2, u"!"}};
+  for (const auto& [text, caret, after] : rows) {
+    Select(0, Text()->GetLength());
+    for (const char16_t unit : text) document->TypeCharacter(unit);
+    Caret(caret);
+    Press(kKeyBackspace);
+    const int32_t left = caret - int32_t(text.size() - after.size());
+    EXPECT_TRUE(Units() == after && Sel() == Pair(left, left)) << std::string(text.begin(), text.end());
+    document->GetUndo()->Commit();
+    document->Undo();
+    EXPECT_EQ(Units(), text);
+    document->Redo();
+    EXPECT_EQ(Units(), after);
+  }
 }
 
 // Emoji (a face, a flag, a skin tone, a family joined by ZWJ, a heart with

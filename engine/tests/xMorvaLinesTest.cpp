@@ -168,7 +168,7 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
   }
 }
 
-// Thai, Khmer and Myanmar lines break where the dictionary ends a word, never
+// Thai, Khmer, Lao and Myanmar lines break where the dictionary ends a word, never
 // by force. Each row: a sentence (twelve times over) and where its words end.
 TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
   const std::tuple<const char*, std::u16string, std::vector<int32_t>> rows[] = {
@@ -176,6 +176,8 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
                u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21", {4, 7, 11, 15, 18, 24}},
       {"Khmer", u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
                 u"\u17B6\u1781\u17D2\u1798\u17C2\u179A", {5, 12, 21}},
+      {"Lao", u"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99\u0E9E\u0EB2\u0EAA\u0EB2"
+              u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1", {4, 7, 11, 15, 18, 21}},
       {"Myanmar", u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
                   u"\u100A\u103A", {6, 8, 11, 14, 17}},
   };
