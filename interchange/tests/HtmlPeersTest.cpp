@@ -24,6 +24,7 @@
 #include "framework/core/streams/VHandleStream.h"
 #include "interchange/html/xMorvaExportHTML.h"
 #include "interchange/html/xMorvaImportHTML.h"
+#include "interchange/tests/HtmlShownPages.h"
 #include "interchange/tests/RtfTestSupport.h"
 
 using namespace rtftest;
@@ -480,4 +481,34 @@ document.body.appendChild(document.createElement('PRE')).textContent = '[' + box
   EXPECT_NEAR(48, doubled[1] - doubled[0], 1);
   PeerRun(chromium + "--screenshot='" + (folder / "chromium.png").string() + "' 'file://" +
           (folder / "ours.html").string() + "' >/dev/null 2>&1");
+}
+
+// Chromium still shows each page of the import test's table as the text
+// that the table gives beside it: a script at the page's end writes the
+// body's innerText, percent-encoded, where --dump-dom gives it back.
+TEST_F(HtmlPeers, ChromiumShowsThePagesAsTheImportTestHasThem) {
+  if (std::getenv("QV_PEER_TESTS") == nullptr) GTEST_SKIP() << "peer checks run under the ctest label peers";
+  const fs::path folder = fs::temp_directory_path() / ("qv-html-shown-" + std::to_string(getpid()));
+  fs::create_directories(folder / "profile");
+  for (const htmlshown::ShownPage& page : htmlshown::kShownPages) {
+    SCOPED_TRACE(page.html);
+    std::ofstream(folder / "page.html", std::ios::binary)
+        << page.html << "<script>document.body.textContent = '[' + encodeURIComponent(document.body.innerText) + ']'"
+        << "</script>";
+    std::string dom;
+    ASSERT_TRUE(PeerRun("chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-sync "
+                        "--disable-background-networking --disable-component-update --user-data-dir='" +
+                            (folder / "profile").string() + "' --dump-dom 'file://" + (folder / "page.html").string() +
+                            "' 2>/dev/null",
+                        &dom));
+    const size_t start = dom.find('[');
+    ASSERT_NE(std::string::npos, start) << dom;
+    std::string shown;
+    for (size_t i = start + 1; i < dom.size() && dom[i] != ']'; ++i) {
+      if (dom[i] != '%') shown += dom[i];
+      else shown += char(std::stoi(dom.substr(i + 1, 2), nullptr, 16)), i += 2;
+    }
+    EXPECT_EQ(page.shown, shown);
+  }
+  fs::remove_all(folder);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 #include "document/xMorvaProperties.h"
 #include "document/xMorvaTabs.h"
 #include "engine/tests/EngineTestSupport.h"
+#include "framework/core/intl/Utf.h"
 #include "framework/core/streams/VMemoryStream.h"
 #include "graphics/pictures/VQuickTimePictures.h"
 #include "interchange/html/HTMLEntities.h"
 #include "interchange/html/xMorvaImportHTML.h"
+#include "interchange/tests/HtmlShownPages.h"
 #include "interchange/tests/RtfTestSupport.h"
 
 using namespace rtftest;
@@ -80,8 +83,9 @@ TEST_F(ImportHTML, BlocksBreaksAndWhitespace) {
       {"<p>a</p><p>b</p>", "a\n\nb\n\n"},
       {"a<br><br>b", "a\nb"},
       {"x   y", "x y"},
-      {"<pre>x   y</pre>", "x   y"},
-      {"<pre>a\nb</pre>", "a\nb"},
+      {"<pre>x   y</pre>", "x   y\n\n"},
+      {"<pre>a\nb</pre>", "a\nb\n\n"},
+      {"<p>x</p><pre>\r\nline</pre>", "x\n\nline\n\n"},
       {"<h1>T</h1>x", "T\n\nx"},
       {"<title>T</title><body>x</body>", "x"},
       {"x<script>y</script>z", "xz"},
@@ -105,7 +109,7 @@ TEST_F(ImportHTML, BlocksBreaksAndWhitespace) {
       {"one\t\r\n two  three", "one two three"},
       {"a&amp;b&lt;c <b>d</b>  e\xE9" "f g", "a&b<c d e<00E9>f g"},
       {"x \n<b> y</b>", "x y"},
-      {"<pre>a  b\tc</pre>d  e", "a  b cd e"},
+      {"<pre>a  b\tc</pre>d  e", "a  b c\n\nd e"},
       {"<title>t  u</title>v   w", "v w"},
       {"~!\x7F#z", "~!\x7F#z"},
   };
@@ -149,6 +153,10 @@ TEST_F(ImportHTML, BytesAbove127FollowTheDeclaredEncoding) {
   EXPECT_EQ("<00E9>", Text("<meta charset=\"utf-8\">\xC3\xA9"));
   // A byte that starts no whole sequence is read as Windows text.
   EXPECT_EQ("<00E9>x", Text("<meta charset=utf-8>\xE9x"));
+  // Undeclared bytes that are not UTF-8 throughout, or bytes of a page
+  // that names another character set, are Windows text.
+  EXPECT_EQ("<00C3><00A9><00E9>", Text("\xC3\xA9\xE9"));
+  EXPECT_EQ("<00C3><00A9>", Text("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\xC3\xA9"));
 }
 
 TEST_F(ImportHTML, NestedTagsRestoreTheirProperties) {
@@ -747,12 +755,45 @@ TEST_F(ImportHTML, ALinkShowsItsTextAndNothingWithoutText) {
       {"<a name=n></a>z", {"z|0"}},
       {"<pre><span id=\"cb1-1\"><a href=\"#cb1-1\" aria-hidden=\"true\" tabindex=\"-1\"></a>def f():</span>\n"
        "<span id=\"cb1-2\"><a href=\"#cb1-2\" aria-hidden=\"true\" tabindex=\"-1\"></a>    return 1</span></pre>",
-       {"[|#cb1-1]def f():|0", "[|#cb1-2]    return 1|0"}},
+       {"[|#cb1-1]def f():|0", "[|#cb1-2]    return 1|0", "|0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
     auto document = NewDocument();
     ASSERT_EQ(0, Read(*document, c.html));
     EXPECT_EQ(c.paragraphs, ParagraphsOf(*document));
+  }
+}
+
+// Each page reads to the lines Chromium shows of it (its empty lines, the
+// margins around blocks, aside): breaks and cell tabs in links, self-closed
+// tags, preformatted blocks, undeclared UTF-8 and XHTML's apostrophe.
+TEST_F(ImportHTML, PagesReadToTheLinesChromiumShows) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (const size_t first = line.find_first_not_of(' '); first != std::string::npos)
+        out.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
+    return out;
+  };
+  for (const htmlshown::ShownPage& page : htmlshown::kShownPages) {
+    SCOPED_TRACE(page.html);
+    auto document = NewDocument();
+    ASSERT_EQ(0, Read(*document, page.html));
+    xMorvaEngine& body = Engine(*document, kPartBody);
+    std::u16string shown;
+    const auto positions = Positions(*document, kPartBody);
+    for (size_t i = 0; i < positions.size(); ++i) {
+      xMorvaHyperlink link;
+      body.SetSelection(int32_t(i), int32_t(i) + 1);
+      if (positions[i].unit != 31 || !body.GetHyperlinkAtSelection(link))
+        shown += positions[i].unit == 13 ? u'\n' : positions[i].unit;
+      for (int32_t k = 1; positions[i].unit == 31 && k <= link.GetTitle().GetLength(); ++k)
+        shown += link.GetTitle().GetCharAt(k);
+    }
+    std::string text;
+    Utf16ToUtf8(shown, &text, VLoneSurrogate::kReplace);
+    EXPECT_EQ(lines(page.shown), lines(text));
   }
 }
