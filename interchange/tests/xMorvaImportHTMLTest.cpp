@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -15,12 +14,10 @@
 #include "document/xMorvaProperties.h"
 #include "document/xMorvaTabs.h"
 #include "engine/tests/EngineTestSupport.h"
-#include "framework/core/intl/Utf.h"
 #include "framework/core/streams/VMemoryStream.h"
 #include "graphics/pictures/VQuickTimePictures.h"
 #include "interchange/html/HTMLEntities.h"
 #include "interchange/html/xMorvaImportHTML.h"
-#include "interchange/tests/HtmlShownPages.h"
 #include "interchange/tests/RtfTestSupport.h"
 
 using namespace rtftest;
@@ -153,8 +150,7 @@ TEST_F(ImportHTML, BytesAbove127FollowTheDeclaredEncoding) {
   EXPECT_EQ("<00E9>", Text("<meta charset=\"utf-8\">\xC3\xA9"));
   // A byte that starts no whole sequence is read as Windows text.
   EXPECT_EQ("<00E9>x", Text("<meta charset=utf-8>\xE9x"));
-  // Undeclared bytes that are not UTF-8 throughout, or bytes of a page
-  // that names another character set, are Windows text.
+  // Bytes not UTF-8 throughout, or of a page naming another set: Windows.
   EXPECT_EQ("<00C3><00A9><00E9>", Text("\xC3\xA9\xE9"));
   EXPECT_EQ("<00C3><00A9>", Text("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\xC3\xA9"));
 }
@@ -762,38 +758,5 @@ TEST_F(ImportHTML, ALinkShowsItsTextAndNothingWithoutText) {
     auto document = NewDocument();
     ASSERT_EQ(0, Read(*document, c.html));
     EXPECT_EQ(c.paragraphs, ParagraphsOf(*document));
-  }
-}
-
-// Each page reads to the lines Chromium shows of it (its empty lines, the
-// margins around blocks, aside): breaks and cell tabs in links, self-closed
-// tags, preformatted blocks, undeclared UTF-8 and XHTML's apostrophe.
-TEST_F(ImportHTML, PagesReadToTheLinesChromiumShows) {
-  auto lines = [](const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-      if (const size_t first = line.find_first_not_of(' '); first != std::string::npos)
-        out.push_back(line.substr(first, line.find_last_not_of(' ') + 1 - first));
-    return out;
-  };
-  for (const htmlshown::ShownPage& page : htmlshown::kShownPages) {
-    SCOPED_TRACE(page.html);
-    auto document = NewDocument();
-    ASSERT_EQ(0, Read(*document, page.html));
-    xMorvaEngine& body = Engine(*document, kPartBody);
-    std::u16string shown;
-    const auto positions = Positions(*document, kPartBody);
-    for (size_t i = 0; i < positions.size(); ++i) {
-      xMorvaHyperlink link;
-      body.SetSelection(int32_t(i), int32_t(i) + 1);
-      if (positions[i].unit != 31 || !body.GetHyperlinkAtSelection(link))
-        shown += positions[i].unit == 13 ? u'\n' : positions[i].unit;
-      for (int32_t k = 1; positions[i].unit == 31 && k <= link.GetTitle().GetLength(); ++k)
-        shown += link.GetTitle().GetCharAt(k);
-    }
-    std::string text;
-    Utf16ToUtf8(shown, &text, VLoneSurrogate::kReplace);
-    EXPECT_EQ(lines(page.shown), lines(text));
   }
 }

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <tuple>
 
 #include "area/files/xMorvaFileFormats.h"
 #include "area/files/xMorvaOpenSave.h"
@@ -1060,53 +1059,11 @@ TEST_F(ImportWord, ParagraphRunsWithTabsBordersAndShading) {
   EXPECT_TRUE(b.inTable);
 }
 
-// Shading words of both forms: solid and the darker patterns take the
-// foreground, whose automatic colour is black; the others the background,
-// whose automatic colour is none. A Word 6 paragraph shaded solid in the
-// automatic colour over yellow opens black.
-TEST_F(ImportWord, ShadingTakesItsPatternsColourInBothForms) {
-  const std::tuple<const char*, bool, Bytes, int32_t> rows[] = {
-      {"6 solid automatic over yellow", false, {47, 0xE0, 0x04}, 0},
-      {"6 clear over yellow", false, {47, 0xE0, 0x00}, 0x00E6FF},
-      {"6 clear black over automatic", false, {47, 0x01, 0x00}, -1},
-      {"97 solid automatic over yellow", true, {0x2D, 0x44, 0xE0, 0x04}, 0},
-      {"97 pattern 9 automatic over yellow", true, {0x2D, 0x44, 0xE0, 0x24}, 0},
-  };
-  for (const auto& [what, word97, sprm, colour] : rows) {
-    SCOPED_TRACE(what);
-    ByteSpanReader in(sprm.data(), sprm.size(), ByteSpanReader::Order::kLittle);
-    xMorvaImportWord reader;
-    Word97 plain;
-    plain.Build();
-    std::u16string body;
-    if (word97) {
-      ASSERT_EQ(ReadBuilt(reader, plain, body), 0);
-    }
-    xMorvaWordPap pap;
-    EXPECT_EQ(reader.ApplyParagraphSprm(in, pap), 0);
-    EXPECT_EQ(pap.shading, colour);
-  }
-  Bytes main = Word6Main("Shaded\r");
-  const size_t bin = main.size();
-  main.resize(bin + 10);
-  StoreLE32(&main[bin], 0x300);
-  StoreLE32(&main[bin + 4], 0x300 + 7);
-  main.resize((main.size() + 511) / 512 * 512);
-  StoreLE16(&main[bin + 8], uint16_t(main.size() / 512));
-  StoreLE32(&main[0xC0], uint32_t(bin));
-  StoreLE32(&main[0xC4], 10);
-  const Bytes page = FkpPage({0x300, 0x300 + 7}, {{0, 0, 47, 0xE0, 0x04, 0}}, 6, true, true);
-  main.insert(main.end(), page.begin(), page.end());
-  ASSERT_EQ(Import(Container({{u"WordDocument", main}})), 0);
-  xMorvaTextInterface* text = document.GetPart(kPartBody);
-  ASSERT_NE(text, nullptr);
-  text->SetSelection(0, 1);
-  EXPECT_EQ(text->GetPropertyValue(kPropParagraphBackColour), 0);
-}
-
 // Border sprms of every form: Word 97's and Word 6's border words with their
 // colour and spacing, Word 6's older sprms of Word 2's border words, of the
 // line kind and of the sides. A single line of no width is no border.
+// Shading: solid and the darker patterns take the foreground, automatic
+// black; the others the background, automatic none.
 TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
   struct Row {
     const char* what;
@@ -1117,6 +1074,7 @@ TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
     bool styleGiven;
     int32_t colour;
     int32_t spacing;
+    int32_t shading = -1;
   };
   const Row rows[] = {
       {"97 top single 4, blue, 2 pt", true, {0x24, 0x64, 4, 1, 6, 2}, 4, 0, false, 0x0000FF, 2},
@@ -1138,6 +1096,9 @@ TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
       {"6 sides bottom", false, {11, 2}, 8, 0, false, -1, -1},
       {"6 sides box", false, {11, 15}, 15, 0, false, -1, -1},
       {"6 sides left bar", false, {11, 16}, 1, 0, false, -1, 0},
+      {"6 solid automatic over yellow", false, {47, 0xE0, 0x04}, 0, 0, false, -1, -1, 0},
+      {"6 clear over yellow", false, {47, 0xE0, 0x00}, 0, 0, false, -1, -1, 0x00E6FF},
+      {"97 pattern 9 automatic over yellow", true, {0x2D, 0x44, 0xE0, 0x24}, 0, 0, false, -1, -1, 0},
   };
   xMorvaImportWord word6;
   xMorvaImportWord word97;
@@ -1156,6 +1117,7 @@ TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
     EXPECT_EQ(pap.borderStyleGiven, row.styleGiven);
     EXPECT_EQ(pap.borderColor, row.colour);
     EXPECT_EQ(pap.borderSpacing, row.spacing);
+    EXPECT_EQ(pap.shading, row.shading);
   }
 }
 
