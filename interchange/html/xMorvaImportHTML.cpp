@@ -1323,6 +1323,9 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening, bool closed
     PushHTMLProperty(kPropSize, fSizeStack, fSizeIndex, size, opening);
   };
   const std::string_view n = name;
+  // A self-closed anchor, title or head ("<a name=x/>", "<title/>", as
+  // XHTML writes them) holds nothing: it opens no link and hides no text.
+  if (opening && closed && (n == "a" || n == "title" || n == "head")) return;
   if (n == "p") {
     BreakHTMLParagraph(opening ? kBreakOpenParagraph : kBreakCloseParagraph);
     ApplyHTMLAlign(opening);
@@ -1343,9 +1346,7 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening, bool closed
       if (first == '\r' && Peek() == '\n') ++fAt;
     }
   } else if (n == "a") {
-    // A self-closed anchor ("<a name=x/>", as XHTML writes a target) is
-    // a place, not a link around what follows.
-    if (!(opening && closed)) SetHTMLMode(kModeLink, opening);
+    SetHTMLMode(kModeLink, opening);
   } else if (n == "blockquote") {
     BreakHTMLParagraph(opening ? kBreakOpenBlock : kBreakCloseBlock);
     PushHTMLIndent(kPropLeftIndent, fLeftStack, fLeftLevel, double(int64_t(fLeftLevel + 1)), opening);

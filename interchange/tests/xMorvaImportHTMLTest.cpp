@@ -99,6 +99,7 @@ TEST_F(ImportHTML, BlocksBreaksAndWhitespace) {
       {"<dl><dt>t<dd>d</dl>", "t\nd\n\n"},
       {"a<!-- <b>hidden</b> -->b", "ab"},
       {"<!DOCTYPE html><p>a", "a"},
+      {"<title/><a name=n/>x", "x"},
       {"a < b", "a < b"},
       // Runs of plain text: whitespace of every kind collapses to one
       // space across the run, and a reference, a tag or a byte above 127
