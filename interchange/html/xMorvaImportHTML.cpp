@@ -21,6 +21,7 @@
 #include "engine/xMorvaEngine.h"
 #include "engine/xMorvaListNumber.h"
 #include "engine/xMorvaPictureElement.h"
+#include "framework/core/intl/Utf.h"
 #include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/core/streams/VStream.h"
@@ -128,6 +129,8 @@ char32_t DecodeHTMLEntity(const std::string& name) {
   }
   for (int32_t i = 0; i < kHTMLEntityCount; ++i)
     if (name == HTMLEntityTable[i].name) return HTMLEntityTable[i].code;
+  // XHTML's apostrophe, which pages written as XML use for "'".
+  if (name == "apos") return U'\'';
   return 0;
 }
 
@@ -246,6 +249,11 @@ class HtmlReader {
     return at < fSize ? ByteAfterWindow(at) : -1;
   }
   int ByteAfterWindow(size_t at);
+  // Whether the page's bytes read as UTF-8 and only so (as a text file's
+  // are judged): each belongs to a whole sequence, and one sequence at
+  // least is of more than a byte. A stream is read through once for it and
+  // put back where it was.
+  bool BytesAreUtf8();
   int Next() {
     const int c = ByteAt(fAt);
     if (c >= 0) ++fAt;
@@ -272,7 +280,8 @@ class HtmlReader {
 
   // ---- Tags.
   void ReadHTMLTag();
-  void ParseHTMLTag(const std::string& name, bool opening);
+  // `closed`: the tag closed itself ("<a name=x/>").
+  void ParseHTMLTag(const std::string& name, bool opening, bool closed);
 
   // The text read goes into the document: the page's text, or a link's in
   // it.
@@ -296,6 +305,16 @@ class HtmlReader {
   void ApplyHTMLLineSpacing(bool opening);
   void FontAttributes(bool opening);
   void SetHTMLMode(int32_t mode, bool opening);
+  // Makes the link of the text typed since `fLinkStart`; an empty text
+  // makes one only when `empty` says so.
+  void MakeHTMLLink(bool empty);
+  // A link's text is one line: a paragraph end or a cell's tab in a link
+  // ends the link typed before it (`EndLinkPiece`), and the link goes on
+  // after it (`ResumeLink`), so that the page's text stays whole.
+  void EndLinkPiece();
+  void ResumeLink() {
+    if (fMode == kModeLink && fLinkStart >= 0) fLinkStart = Body().GetSelEnd(), fLinkResumed = true;
+  }
   void StartHTMLList(bool ordered, bool opening);
   void ReadHTMLListType();
   void StartHTMLListItem();
@@ -342,6 +361,8 @@ class HtmlReader {
   std::vector<uint8_t> fBuffer;
   std::string fFolder;
   bool fUtf8 = false;
+  // The page starts with the UTF-8 mark, which outweighs what it names.
+  bool fMarked = false;
 
   // The property stacks and the values that go with them.
   std::vector<int32_t> fModeStack, fBoldStack, fItalicStack, fUnderlineStack, fStrikeStack, fPositionStack,
@@ -390,6 +411,8 @@ class HtmlReader {
   int32_t fLinkStart = -1;
   xMorvaEngine* fLinkPart = nullptr;
   std::u16string fLinkTarget;
+  // The link goes on after a paragraph end or a tab in it.
+  bool fLinkResumed = false;
   int32_t fLastBreak = kBreakNone;
   // The position just after the last numbered item's label, -1 when there
   // is none: the item's text goes on in the label's paragraph.
@@ -439,6 +462,39 @@ int HtmlReader::ByteAfterWindow(size_t at) {
   return at < fWindowEnd ? fWindow[at - fWindowStart] : -1;
 }
 
+bool HtmlReader::BytesAreUtf8() {
+  if (fStream == nullptr) return IsMultiByteUtf8(std::string_view(reinterpret_cast<const char*>(fWindow), fSize));
+  const uint32_t start = fStream->GetPosition();
+  if (start == kStreamNoPosition) return false;
+  std::vector<uint8_t> piece(kReadWindow + 4);
+  size_t kept = 0;  // bytes of a sequence the last piece cut, at the start
+  bool utf8 = true, multiByte = false;
+  for (size_t read = 0; utf8 && read < fSize;) {
+    uint32_t length = uint32_t(std::min(kReadWindow, fSize - read));
+    fStream->GetData(piece.data() + kept, length);
+    read = length == 0 ? fSize : read + length;
+    size_t end = kept + length;
+    // Pieces are judged whole sequence by whole sequence: the last one
+    // whose lead byte stands in the last four bytes waits for the next.
+    size_t cut = end;
+    if (read < fSize)
+      for (size_t back = 1; back <= 4 && back <= end; ++back)
+        if ((piece[end - back] & 0xC0) != 0x80) {
+          cut = end - back;
+          break;
+        }
+    const std::string_view bytes(reinterpret_cast<const char*>(piece.data()), cut);
+    if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return uint8_t(b) >= 0x80; })) {
+      utf8 = IsMultiByteUtf8(bytes);
+      multiByte = true;
+    }
+    kept = end - cut;
+    std::memmove(piece.data(), piece.data() + cut, kept);
+  }
+  fStream->SetPosition(start);
+  return utf8 && multiByte;
+}
+
 void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
   VStr<63> times;
   times.SetCText("Times New Roman", kCharSetAnsi);
@@ -450,9 +506,12 @@ void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
   Set(kPropFont, fFont);
   Set(kPropSize, Points(fSizeIndex));
 
-  // A UTF-8 mark says how bytes above 127 are to be read.
+  // A UTF-8 mark says how bytes above 127 are to be read; a page that
+  // names no character set is UTF-8 when its bytes are, else Windows text.
+  // (The bytes are judged before the first window is read.)
+  fUtf8 = BytesAreUtf8();
   if (fSize >= 3 && ByteAt(0) == 0xEF && ByteAt(1) == 0xBB && ByteAt(2) == 0xBF) {
-    fUtf8 = true;
+    fUtf8 = fMarked = true;
     fAt = 3;
   }
   size_t reported = 0;
@@ -631,7 +690,8 @@ void HtmlReader::ReadHTMLTag() {
     Back();
     return;
   }
-  while (c > 32 && c != '>') {
+  // A name ends at a "/" as at a space: "<br/>" is a line break.
+  while (c > 32 && c != '>' && c != '/') {
     if (name.size() == kMaxTagName) {
       // No known tag is this long: the tag is read through and ignored.
       SkipPast(">");
@@ -648,6 +708,8 @@ void HtmlReader::ReadHTMLTag() {
   // HTML quotes a value with double or single quotes alike.
   int quote = 0;
   bool nameEnded = false;
+  // A "/" outside a value just before the ">" closes the tag itself.
+  bool closed = false;
   auto addValue = [&] {
     fParams.Add(attribute, value);
     attribute.clear();
@@ -689,6 +751,9 @@ void HtmlReader::ReadHTMLTag() {
       }
     } else if (c == '=') {
       inValue = true;
+    } else if (c == '/') {
+      closed = true;
+      if (!attribute.empty()) nameEnded = true;
     } else if (c > 32) {
       // A name after a space starts a new attribute; the one before it had
       // no value and is dropped.
@@ -697,10 +762,11 @@ void HtmlReader::ReadHTMLTag() {
     } else if (!attribute.empty()) {
       nameEnded = true;
     }
+    if (c > 32 && c != '/') closed = false;
     c = Next();
   }
   if (inValue && !value.empty()) addValue();
-  ParseHTMLTag(name, opening);
+  ParseHTMLTag(name, opening, closed);
 }
 
 const std::string* HTMLparams::GetValue(std::string_view name) const {
@@ -787,7 +853,7 @@ void HtmlReader::PushHTMLIndent(uint16_t id, std::vector<double>& stack, double&
     current = stack.back();
     stack.pop_back();
   }
-  if (fMode == kModeBody) Set(id, fDocument.GetParams().FromDisplayUnit(current));
+  if (TypesText()) Set(id, fDocument.GetParams().FromDisplayUnit(current));
 }
 
 int32_t HtmlReader::FontIndex(std::u16string_view name) {
@@ -854,7 +920,7 @@ void HtmlReader::InsertHTMLBreak(int32_t kind) {
   // Pages wrap an item's text in a paragraph or block of its own
   // ("<li><p>text"): opened right after a numbered item's label, with nothing
   // typed since, it breaks nothing, so label and text stay one paragraph.
-  if (!fPreformatted && fMode == kModeBody && (kind == kBreakOpenBlock || kind == kBreakOpenParagraph) &&
+  if (!fPreformatted && TypesText() && (kind == kBreakOpenBlock || kind == kBreakOpenParagraph) &&
       fLabelEnd >= 0 && Body().GetSelEnd() == fLabelEnd)
     return;
   fLabelEnd = -1;
@@ -870,7 +936,9 @@ void HtmlReader::InsertHTMLBreak(int32_t kind) {
       return;
     }
   }
-  if (fMode == kModeBody) {
+  // A break in a link's text is one as anywhere in the page's text.
+  if (TypesText()) {
+    EndLinkPiece();
     if (fLastBreak == kBreakTyped) fTextEnd = Body().GetSelEnd();
     NewParagraphEnd();
     fLastWasSpace = true;
@@ -896,6 +964,7 @@ void HtmlReader::InsertHTMLBreak(int32_t kind) {
       Set(kPropSize, Points(fSizeIndex));
       Set(kPropInterline, fInterline);
     }
+    ResumeLink();
   }
   fLastBreak = kind;
 }
@@ -942,6 +1011,7 @@ void HtmlReader::SetHTMLMode(int32_t mode, bool opening) {
         fLinkStart = Body().GetSelEnd();
         fLinkPart = fPart;
         fLinkTarget = AttributeText("href");
+        fLinkResumed = false;
       }
       PushMode(mode, true);
       return;
@@ -949,27 +1019,8 @@ void HtmlReader::SetHTMLMode(int32_t mode, bool opening) {
     if (fMode != kModeLink) return;
     PushMode(mode, false);
     if (fMode != kModeBody || fLinkStart < 0) return;
-    const int32_t start = fLinkStart;
+    MakeHTMLLink(!fLinkResumed);
     fLinkStart = -1;
-    // An anchor without a target is no link: its text stays text; so is a
-    // link whose text a header's or footer's end left behind.
-    if (fLinkTarget.empty() || fLinkPart != fPart || start > Body().GetSelEnd()) return;
-    VStrInHandle target;
-    target.SetUniChars(fLinkTarget.data(), 0, int32_t(fLinkTarget.size()));
-    // Without a title the link takes the text typed since it opened as
-    // its own, as a link made on selected text does: a link without text
-    // (pandoc puts one before each line of a code block, as an anchor to
-    // it) shows nothing, as in a browser. The looks waiting at the link's
-    // end go on after it.
-    xMorvaEngine& part = Body();
-    xMorvaProperties waiting;
-    waiting.Assign(part.GetCurrentProperties());
-    part.SetSelection(start, part.GetSelEnd());
-    xMorvaHyperlink link(xMorvaHyperlink::kURL, true, target, VStrInHandle());
-    part.InsertHyperlink(link, false);
-    CaretToEnd();
-    for (uint16_t id = 0; id <= kLastCharacterProperty; ++id) part.SetPropertyValue(id, waiting.GetProperty(id));
-    fLastBreak = kBreakTyped;
     return;
   }
   int32_t font = fFont;
@@ -982,6 +1033,34 @@ void HtmlReader::SetHTMLMode(int32_t mode, bool opening) {
   PushHTMLProperty(kPropFont, fFontStack, fFont, font, opening);
   PushHTMLProperty(kPropTextColour, fColourStack, fColour, colour, opening);
   if (!opening) PushMode(mode, false);
+}
+
+void HtmlReader::EndLinkPiece() {
+  if (fMode == kModeLink && fLinkStart >= 0) MakeHTMLLink(false);
+}
+
+void HtmlReader::MakeHTMLLink(bool empty) {
+  const int32_t start = fLinkStart;
+  // An anchor without a target is no link: its text stays text; so is a
+  // link whose text a header's or footer's end left behind.
+  if (fLinkTarget.empty() || fLinkPart != fPart || start > Body().GetSelEnd()) return;
+  if (!empty && start == Body().GetSelEnd()) return;
+  VStrInHandle target;
+  target.SetUniChars(fLinkTarget.data(), 0, int32_t(fLinkTarget.size()));
+  // Without a title the link takes the text typed since it opened as
+  // its own, as a link made on selected text does: a link without text
+  // (pandoc puts one before each line of a code block, as an anchor to
+  // it) shows nothing, as in a browser. The looks waiting at the link's
+  // end go on after it.
+  xMorvaEngine& part = Body();
+  xMorvaProperties waiting;
+  waiting.Assign(part.GetCurrentProperties());
+  part.SetSelection(start, part.GetSelEnd());
+  xMorvaHyperlink link(xMorvaHyperlink::kURL, true, target, VStrInHandle());
+  part.InsertHyperlink(link, false);
+  CaretToEnd();
+  for (uint16_t id = 0; id <= kLastCharacterProperty; ++id) part.SetPropertyValue(id, waiting.GetProperty(id));
+  fLastBreak = kBreakTyped;
 }
 
 // The list kind a "type" attribute names, or `kind` when it names none.
@@ -1094,7 +1173,7 @@ void HtmlReader::StartHTMLListItem() {
   // An item's type is its own: the next item takes the list's again.
   const int32_t kind = ListKindOfType(fParams.GetValue("type"), fListKind);
   if (const std::string* value = fParams.GetValue("value")) fListNumber = LeadingNumber(*value);
-  if (fMode == kModeBody) {
+  if (TypesText()) {
     // An item's alignment and line spacing, which HTML gives it in its
     // style, hold for the item alone.
     const int32_t align = StyleAlignment(fParams.GetValue("style"));
@@ -1123,6 +1202,7 @@ void HtmlReader::StartHTMLListItem() {
       CaretToEnd();
       fLastBreak = kBreakTyped;
       fLabelEnd = Body().GetSelEnd();
+      ResumeLink();
     } else {
       Set(kPropBullet, kind == kListSquare ? kBulletSquare : kind == kListCircle ? kBulletCircle : kBulletDisc);
       fItemEmpty = true;
@@ -1134,7 +1214,7 @@ void HtmlReader::StartHTMLListItem() {
 
 void HtmlReader::InsertHTMLRule() {
   BreakHTMLParagraph(kBreakLine);
-  if (fMode != kModeBody) return;
+  if (!TypesText()) return;
   const int32_t left = Body().GetPropertyValue(kPropLeftIndent);
   const int32_t right = Body().GetPropertyValue(kPropRightIndent);
   const int32_t size = Body().GetPropertyValue(kPropSize);
@@ -1235,7 +1315,7 @@ void HtmlReader::InsertHTMLImage() {
   gMemoryMgr->DisposeHandle(element);
 }
 
-void HtmlReader::ParseHTMLTag(const std::string& name, bool opening) {
+void HtmlReader::ParseHTMLTag(const std::string& name, bool opening, bool closed) {
   auto heading = [&](int32_t size) {
     BreakHTMLParagraph(opening ? kBreakOpenBlock : kBreakCloseBlock);
     ApplyHTMLAlign(opening);
@@ -1243,6 +1323,9 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening) {
     PushHTMLProperty(kPropSize, fSizeStack, fSizeIndex, size, opening);
   };
   const std::string_view n = name;
+  // A self-closed anchor, title or head ("<a name=x/>", "<title/>", as
+  // XHTML writes them) holds nothing: it opens no link and hides no text.
+  if (opening && closed && (n == "a" || n == "title" || n == "head")) return;
   if (n == "p") {
     BreakHTMLParagraph(opening ? kBreakOpenParagraph : kBreakCloseParagraph);
     ApplyHTMLAlign(opening);
@@ -1250,9 +1333,18 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening) {
   } else if (n == "br") {
     BreakHTMLParagraph(kBreakLine);
   } else if (n == "pre") {
+    // Preformatted text is a block of its own, as a heading is; the line
+    // end just after its opening tag is none of its lines.
+    if (opening) BreakHTMLParagraph(kBreakOpenBlock);
     fPreformatted = opening;
+    if (!opening) BreakHTMLParagraph(kBreakCloseBlock);
     PushHTMLProperty(kPropFont, fFontStack, fFont, fFixedFont, opening);
     PushHTMLProperty(kPropSize, fSizeStack, fSizeIndex, 2, opening);
+    if (opening) {
+      const int first = Peek();
+      if (first == '\r' || first == '\n') ++fAt;
+      if (first == '\r' && Peek() == '\n') ++fAt;
+    }
   } else if (n == "a") {
     SetHTMLMode(kModeLink, opening);
   } else if (n == "blockquote") {
@@ -1319,7 +1411,7 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening) {
   } else if (n == "dt" || n == "dd") {
     if (opening) {
       BreakHTMLParagraph(kBreakLine);
-      if (fMode == kModeBody)
+      if (TypesText())
         Set(kPropLeftIndent, fDocument.GetParams().FromDisplayUnit(fLeftLevel + (n == "dd" ? 1 : 0)));
     }
   } else if (n == "hr") {
@@ -1336,10 +1428,12 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening) {
     }
   } else if (n == "td" || n == "th") {
     if (opening) {
-      if (!fFirstCell && fMode == kModeBody) {
+      if (!fFirstCell && TypesText()) {
+        EndLinkPiece();
         Body().InsertTab();
         CaretToEnd();
         fLastBreak = kBreakTyped;
+        ResumeLink();
       }
       const std::string* colour = fParams.GetValue("bgcolor");
       SetProperty(kPropBackColour, colour != nullptr ? ParseHTMLColor(*colour) : fBack);
@@ -1348,12 +1442,18 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening) {
     PushHTMLProperty(kPropBold, fBoldStack, fBold, n == "th" ? 1 : 0, opening);
   } else if (n == "img") {
     InsertHTMLImage();
-  } else if (n == "meta" && opening) {
-    // A page that says it is UTF-8 is read as UTF-8.
+  } else if (n == "meta" && opening && !fMarked) {
+    // A page that names its character set is read in it from here on: a
+    // page that says it is UTF-8 as UTF-8, any other as Windows text.
     const std::string* charset = fParams.GetValue("charset");
     const std::string* content = fParams.GetValue("content");
-    const std::string text = Lowered(charset != nullptr ? *charset : content != nullptr ? *content : "");
-    if (text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos) fUtf8 = true;
+    std::string text = Lowered(charset != nullptr ? *charset : "");
+    if (charset == nullptr && content != nullptr) {
+      text = Lowered(*content);
+      const size_t named = text.find("charset=");
+      text = named != std::string::npos ? text.substr(named + 8) : "";
+    }
+    if (!text.empty()) fUtf8 = text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
   }
 }
 

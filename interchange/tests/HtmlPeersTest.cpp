@@ -13,10 +13,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "area/view/xMorvaHyperlink.h"
@@ -480,4 +483,54 @@ document.body.appendChild(document.createElement('PRE')).textContent = '[' + box
   EXPECT_NEAR(48, doubled[1] - doubled[0], 1);
   PeerRun(chromium + "--screenshot='" + (folder / "chromium.png").string() + "' 'file://" +
           (folder / "ours.html").string() + "' >/dev/null 2>&1");
+}
+
+// Pages beside the text Chromium shows of them (the body's innerText, the
+// page opened from a file): each reads to the same lines, blank ones aside.
+const std::pair<const char*, const char*> kChromiumPages[] = {
+    {"<a name=\"t\"><h2>Head</h2></a><p>body</p>", "Head\n\nbody"},
+    {"<p><a href=\"u\">link <b>one</b><br>next</a> after</p>", "link one\nnext after"},
+    {"<p>alpha</p><a name=\"n\"/><p>beta</p><p>gamma</p>", "alpha\n\nbeta\n\ngamma"},
+    {"<a href=\"u\"><table><tr><td>a<td>b</table></a>", "a\tb"},
+    {"<p>one<br/>two<br />three</p><p>a<hr/>b</p>", "one\ntwo\nthree\n\na\n\nb"},
+    {"text<pre>gdb prog</pre>Notes:", "text\ngdb prog\nNotes:"},
+    {"<p>caf\xC3\xA9 \xE2\x82\xAC</p>", "caf\xC3\xA9 \xE2\x82\xAC"},
+    {"<p>caf\xE9</p>", "caf\xC3\xA9"},
+    {"it&apos;s", "it's"},
+};
+
+TEST_F(HtmlPeers, PagesReadToTheLinesChromiumShows) {
+  const auto lines = [](const std::string& text) {
+    return std::regex_replace(std::regex_replace(text, std::regex("\n+"), "\n"), std::regex("\n$"), "");
+  };
+  for (const auto& [html, shown] : kChromiumPages) {
+    auto document = NewDocument();
+    ASSERT_EQ(0, xMorvaImportHTML().ImportHTMLBytes(*document, reinterpret_cast<const uint8_t*>(html),
+                                                   uint32_t(std::strlen(html)), ""));
+    EXPECT_EQ(lines(shown), lines(BodyUtf8(*document))) << html;
+  }
+}
+
+// Chromium still shows them so: a script at the page's end writes the
+// innerText, percent-encoded, where --dump-dom gives it back.
+TEST_F(HtmlPeers, ChromiumShowsThePagesAsTheTableHasThem) {
+  if (std::getenv("QV_PEER_TESTS") == nullptr) GTEST_SKIP() << "peer checks run under the ctest label peers";
+  const fs::path folder = fs::temp_directory_path() / ("qv-html-shown-" + std::to_string(getpid()));
+  fs::create_directories(folder / "profile");
+  for (const auto& [html, shown] : kChromiumPages) {
+    std::ofstream(folder / "page.html", std::ios::binary)
+        << html << "<script>document.body.textContent = '[' + encodeURIComponent(document.body.innerText) + ']'</script>";
+    std::string dom;
+    ASSERT_TRUE(PeerRun("chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir='" +
+                            (folder / "profile").string() + "' --dump-dom 'file://" + (folder / "page.html").string() +
+                            "' 2>/dev/null",
+                        &dom));
+    const size_t start = dom.find('['), end = dom.find(']', start);
+    ASSERT_NE(std::string::npos, end) << dom;
+    std::string text = dom.substr(start + 1, end - start - 1);
+    for (size_t at = 0; (at = text.find('%', at)) != std::string::npos; ++at)
+      text.replace(at, 3, 1, char(std::stoi(text.substr(at + 1, 2), nullptr, 16)));
+    EXPECT_EQ(shown, text) << html;
+  }
+  fs::remove_all(folder);
 }

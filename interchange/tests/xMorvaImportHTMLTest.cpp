@@ -80,8 +80,9 @@ TEST_F(ImportHTML, BlocksBreaksAndWhitespace) {
       {"<p>a</p><p>b</p>", "a\n\nb\n\n"},
       {"a<br><br>b", "a\nb"},
       {"x   y", "x y"},
-      {"<pre>x   y</pre>", "x   y"},
-      {"<pre>a\nb</pre>", "a\nb"},
+      {"<pre>x   y</pre>", "x   y\n\n"},
+      {"<pre>a\nb</pre>", "a\nb\n\n"},
+      {"<p>x</p><pre>\r\nline</pre>", "x\n\nline\n\n"},
       {"<h1>T</h1>x", "T\n\nx"},
       {"<title>T</title><body>x</body>", "x"},
       {"x<script>y</script>z", "xz"},
@@ -98,6 +99,7 @@ TEST_F(ImportHTML, BlocksBreaksAndWhitespace) {
       {"<dl><dt>t<dd>d</dl>", "t\nd\n\n"},
       {"a<!-- <b>hidden</b> -->b", "ab"},
       {"<!DOCTYPE html><p>a", "a"},
+      {"<title/><a name=n/>x", "x"},
       {"a < b", "a < b"},
       // Runs of plain text: whitespace of every kind collapses to one
       // space across the run, and a reference, a tag or a byte above 127
@@ -105,7 +107,7 @@ TEST_F(ImportHTML, BlocksBreaksAndWhitespace) {
       {"one\t\r\n two  three", "one two three"},
       {"a&amp;b&lt;c <b>d</b>  e\xE9" "f g", "a&b<c d e<00E9>f g"},
       {"x \n<b> y</b>", "x y"},
-      {"<pre>a  b\tc</pre>d  e", "a  b cd e"},
+      {"<pre>a  b\tc</pre>d  e", "a  b c\n\nd e"},
       {"<title>t  u</title>v   w", "v w"},
       {"~!\x7F#z", "~!\x7F#z"},
   };
@@ -149,6 +151,9 @@ TEST_F(ImportHTML, BytesAbove127FollowTheDeclaredEncoding) {
   EXPECT_EQ("<00E9>", Text("<meta charset=\"utf-8\">\xC3\xA9"));
   // A byte that starts no whole sequence is read as Windows text.
   EXPECT_EQ("<00E9>x", Text("<meta charset=utf-8>\xE9x"));
+  // Bytes not UTF-8 throughout, or of a page naming another set: Windows.
+  EXPECT_EQ("<00C3><00A9><00E9>", Text("\xC3\xA9\xE9"));
+  EXPECT_EQ("<00C3><00A9>", Text("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\xC3\xA9"));
 }
 
 TEST_F(ImportHTML, NestedTagsRestoreTheirProperties) {
@@ -747,7 +752,7 @@ TEST_F(ImportHTML, ALinkShowsItsTextAndNothingWithoutText) {
       {"<a name=n></a>z", {"z|0"}},
       {"<pre><span id=\"cb1-1\"><a href=\"#cb1-1\" aria-hidden=\"true\" tabindex=\"-1\"></a>def f():</span>\n"
        "<span id=\"cb1-2\"><a href=\"#cb1-2\" aria-hidden=\"true\" tabindex=\"-1\"></a>    return 1</span></pre>",
-       {"[|#cb1-1]def f():|0", "[|#cb1-2]    return 1|0"}},
+       {"[|#cb1-1]def f():|0", "[|#cb1-2]    return 1|0", "|0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);

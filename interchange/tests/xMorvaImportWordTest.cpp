@@ -1062,6 +1062,8 @@ TEST_F(ImportWord, ParagraphRunsWithTabsBordersAndShading) {
 // Border sprms of every form: Word 97's and Word 6's border words with their
 // colour and spacing, Word 6's older sprms of Word 2's border words, of the
 // line kind and of the sides. A single line of no width is no border.
+// Shading: solid and the darker patterns take the foreground, automatic
+// black; the others the background, automatic none.
 TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
   struct Row {
     const char* what;
@@ -1072,6 +1074,7 @@ TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
     bool styleGiven;
     int32_t colour;
     int32_t spacing;
+    int32_t shading = -1;
   };
   const Row rows[] = {
       {"97 top single 4, blue, 2 pt", true, {0x24, 0x64, 4, 1, 6, 2}, 4, 0, false, 0x0000FF, 2},
@@ -1093,6 +1096,9 @@ TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
       {"6 sides bottom", false, {11, 2}, 8, 0, false, -1, -1},
       {"6 sides box", false, {11, 15}, 15, 0, false, -1, -1},
       {"6 sides left bar", false, {11, 16}, 1, 0, false, -1, 0},
+      {"6 solid automatic over yellow", false, {47, 0xE0, 0x04}, 0, 0, false, -1, -1, 0},
+      {"6 clear over yellow", false, {47, 0xE0, 0x00}, 0, 0, false, -1, -1, 0x00E6FF},
+      {"97 pattern 9 automatic over yellow", true, {0x2D, 0x44, 0xE0, 0x24}, 0, 0, false, -1, -1, 0},
   };
   xMorvaImportWord word6;
   xMorvaImportWord word97;
@@ -1111,6 +1117,7 @@ TEST_F(ImportWord, ParagraphBorderSprmsOfEveryForm) {
     EXPECT_EQ(pap.borderStyleGiven, row.styleGiven);
     EXPECT_EQ(pap.borderColor, row.colour);
     EXPECT_EQ(pap.borderSpacing, row.spacing);
+    EXPECT_EQ(pap.shading, row.shading);
   }
 }
 

@@ -168,8 +168,10 @@ int32_t GroundColor(uint32_t ico) {
 
 // A shading word as a colour: solid and the darker patterns take the
 // foreground, the others the background; a pattern without colours is
-// light grey. Shading in the automatic colour is none: the word 0, clear
-// in automatic colours, and a clear pattern over the automatic background.
+// light grey. A foreground in the automatic colour is black, as automatic
+// text is: a solid pattern of it is a black ground. A ground in the
+// automatic colour is none: the word 0, clear in automatic colours, and a
+// clear pattern over the automatic background.
 int32_t ShadingColor(uint16_t shd) {
   if (shd == 0) return -1;
   const uint32_t fore = shd & 0x1F;
@@ -178,7 +180,7 @@ int32_t ShadingColor(uint16_t shd) {
   if (fore == 0 && back == 0) return IcoColor(16);
   const bool fromFore =
       pattern == 1 || (pattern >= 9 && pattern <= 25) || (pattern >= 48 && pattern <= 62);
-  return GroundColor(fromFore ? fore : back);
+  return fromFore ? TextColor(fore) : GroundColor(back);
 }
 
 // A Boolean sprm: 0x80 keeps the value, 0x81 turns it over, 0 clears and
