@@ -685,7 +685,15 @@ void xMorvaComposer::RaiseToPicture(const Unit& u) {
 // not fit) it goes to the fit test like any unit.
 bool xMorvaComposer::TakeRunUnit(Unit& u) {
   if (!IsDictionaryUnit(u.unit)) return false;
-  if (fAt >= fRunEnd || fAt < fRunStart) FindRunBreaks(fAt);
+  if (fAt >= fRunEnd || fAt < fRunStart) {
+    FindRunBreaks(fAt);
+    // The line may break before the run too (after "!" or a digit), when
+    // it holds something there and no place (a space's) is open there yet.
+    if (fBreakBeforeRun && !(fOpp->open && fOpp->byteAfter == fAt) && (fX > 0 || fRec.positions > 0)) {
+      HideSoftHyphen();
+      OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
+    }
+  }
   if (!Fits(u.width, u.unit)) return false;
   Place(u.width, u.unit, u.placed);
   fAt += u.step;
@@ -710,10 +718,27 @@ void xMorvaComposer::PassRunUnit(bool open) {
 
 // The run of Thai, Lao, Khmer or Myanmar units from `from` (property
 // records inside it step over; an element, a paragraph end or another
-// character ends it), and the places inside it where the line-break
-// dictionary lets a line end.
+// character ends it), and the places inside it and at its edges where the
+// line-break dictionary lets a line end. The units on the line before it
+// (after an element, and after the run before it) and a few after it go
+// with it, so that its edges break where the rules have them (after "!",
+// never before a mark).
 void xMorvaComposer::FindRunBreaks(uint32_t from) {
+  constexpr size_t kEdgeContext = 16;
   std::u16string units;
+  // Read from the last run's end when it lies on the line, so that a line
+  // of many runs is read once.
+  for (uint32_t at = fRunEnd > fLineStart && fRunEnd <= from ? fRunEnd : fLineStart; at < from;) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kUnit) {
+      units.push_back(item.unit);
+    } else if (item.kind != StreamItem::kRecord) {
+      units.clear();
+    }
+    at += std::max<uint32_t>(item.size, 2);
+  }
+  if (units.size() > kEdgeContext) units.erase(0, units.size() - kEdgeContext);
+  const size_t before = units.size();
   std::vector<uint32_t> ends;
   uint32_t at = from;
   while (at < fSize) {
@@ -727,12 +752,27 @@ void xMorvaComposer::FindRunBreaks(uint32_t from) {
     at += 2;
     ends.push_back(at);
   }
+  for (size_t after = 0; at < fSize && after < kEdgeContext; ++after) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kRecord) {
+      at += item.size;
+      continue;
+    }
+    if (item.kind != StreamItem::kUnit || item.unit == kUnitParagraphEnd) break;
+    units.push_back(item.unit);
+    at += 2;
+  }
   fRunStart = from;
   fRunEnd = ends.empty() ? from + 2 : ends.back();
   std::vector<int32_t> breaks;
   DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
   fRunBreaks.clear();
-  for (const int32_t place : breaks) fRunBreaks.push_back(ends[size_t(place - 1)]);
+  fBreakBeforeRun = false;
+  for (const int32_t place : breaks) {
+    if (size_t(place) == before) fBreakBeforeRun = true;
+    if (size_t(place) > before && size_t(place) - before <= ends.size())
+      fRunBreaks.push_back(ends[size_t(place) - before - 1]);
+  }
   // The first place at the cursor or after it.
   const auto next = std::lower_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
   fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;

@@ -286,11 +286,14 @@ class xMorvaComposer {
   int64_t fLastWritten = -1;
   // The run of units of those scripts the walk met last, as the bytes
   // [fRunStart, fRunEnd), the bytes after its units where the line may
-  // break, and the next of them (UINT32_MAX: none).
+  // break (its end among them when the text after it lets the line break
+  // there), and the next of them (UINT32_MAX: none); whether the line may
+  // break before it, after the text before it on the line.
   uint32_t fRunStart = 0;
   uint32_t fRunEnd = 0;
   std::vector<uint32_t> fRunBreaks;
   uint32_t fNextRunBreak = UINT32_MAX;
+  bool fBreakBeforeRun = false;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;

@@ -561,6 +561,9 @@ TEST_F(ImportRTF, BytesReadInTheCodePageOfTheirFontOrTheDocument) {
       {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset128 J;}}\\f1\x93\xfa\\'93\\f0\\'fa}", "<65E5><FFFD><00FA>"},
       {"{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}", "<4E2D><6587>"},
       {"{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}", "<4E2D><6587>"},
+      // As Windows reads them: the euro sign in 936, private use in 950.
+      {"{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 Price: \\'80 100}", "Price: <20AC> 100"},
+      {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 M;}}\\f0 \\'c6\\'a1\\'c8\\'fe\\'a4\\'a4}", "<F6B1><F848><4E2D>"},
       {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 A;}}\\f0 \\'c7\\'d1\\'b1\\'db}", "<D55C><AE00>"},
   };
   for (const auto& [rtf, text] : cases) {

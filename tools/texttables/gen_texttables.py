@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Generates the international text tables of the module's resource file.
 
-The character-set mappings come from Python's codecs (the Macintosh and
-Windows code pages, and the CJK code pages the Macintosh encodings derive
-from); the case tables and the four character sets come from ICU, through its
-`uconv` tool. The output is resource source text for the resource compiler.
+The character-set mappings of the Macintosh encodings and the single-byte
+Windows code pages come from Python's codecs; those of the double-byte Windows
+code pages (932, 936, 949, 950) from ICU's tables of what Windows maps, read
+through its `uconv` tool, as are the case tables and the four character sets.
+The output is resource source text for the resource compiler.
 
 Stored layouts (all 16-bit fields big-endian):
   'macu', 'winu'  byte-to-UTF-16: maxBytes; when 1, 256 units indexed by the
@@ -55,6 +56,16 @@ SCRIPTS = [
     (14, "Thai", None, "cp874"),
     (15, "Vietnamese", None, "cp1258"),
 ]
+
+# The double-byte Windows code pages are read as Windows reads them: ICU's
+# converters of the Windows tables (Python's codecs follow older standards:
+# no euro sign at 0x80 in 936, the ETEN kana at 0xC6A1 in 950).
+WINDOWS_CONVERTERS = {
+    "cp932": "ibm-943_P15A-2003",
+    "cp936": "windows-936-2000",
+    "cp949": "windows-949-2000",
+    "cp950": "windows-950-2000",
+}
 
 # Case tables: id 0 for every language without its own, and the languages
 # whose case rules differ (Turkish dotted and dotless i).
@@ -169,6 +180,51 @@ def multi_byte_tables(codec):
         if 1 <= len(data) <= max_bytes and 0 not in data:
             reverse[u] = data
     return max_bytes, entries, reverse
+
+
+def icu_multi_byte_tables(converter, uconv_path):
+    """multi_byte_tables for an ICU converter. Every byte 0x80 to 0xFF and
+    every pair of a byte that is no character alone with a trail byte is
+    converted, one a line; a line that comes back as one unit is a
+    character, one with the escaped bytes of the sequence none. From
+    UTF-16, the mappings that read back alone (no best fit)."""
+    def lines_to_uni(sequences):
+        data = b"".join(seq + b"\n" for seq in sequences)
+        result = subprocess.run(
+            [uconv_path, "-f", converter, "-t", "utf-16be", "--from-callback", "escape-c"],
+            input=data, capture_output=True)
+        if result.returncode != 0:
+            fail("uconv -f %s: %s" % (converter, result.stderr.decode(errors="replace")))
+        lines = result.stdout.decode("utf-16-be").split("\n")
+        if len(lines) != len(sequences) + 1:
+            fail("uconv -f %s answered %d lines for %d sequences" % (converter, len(lines) - 1, len(sequences)))
+        return [ord(line) if len(line) == 1 else None for line in lines[:-1]]
+
+    singles = [bytes([b]) for b in range(0x80, 0x100)]
+    entries = [(seq, u) for seq, u in zip(singles, lines_to_uni(singles)) if u is not None]
+    alone = {seq[0] for seq, _ in entries}
+    # The separator (0x0A) and zero are trail bytes of none of the code pages.
+    pairs = [bytes([lead, trail]) for lead in range(0x80, 0x100) if lead not in alone
+             for trail in range(0x01, 0x100) if trail != 0x0A]
+    entries += [(seq, u) for seq, u in zip(pairs, lines_to_uni(pairs)) if u is not None]
+    entries.sort()
+    if len(entries) > 0xFFFF:
+        fail("%s: %d entries do not fit a 16-bit count" % (converter, len(entries)))
+    forward = dict(entries)
+
+    units = list(bmp_units(0x80))
+    text = "".join(chr(u) + "\n" for u in units).encode("utf-8")
+    result = subprocess.run(
+        [uconv_path, "-f", "utf-8", "-t", converter, "--no-fallback", "--to-callback", "skip"],
+        input=text, capture_output=True)
+    if result.returncode != 0:
+        fail("uconv -t %s: %s" % (converter, result.stderr.decode(errors="replace")))
+    lines = result.stdout.split(b"\n")
+    if len(lines) != len(units) + 1:
+        fail("uconv -t %s answered %d lines for %d units" % (converter, len(lines) - 1, len(units)))
+    # What a unit is written as reads back as that unit.
+    reverse = {u: data for u, data in zip(units, lines) if forward.get(data) == u}
+    return 2, entries, reverse
 
 
 def is_multi_byte(codec):
@@ -322,17 +378,20 @@ def set_table(rid, name, members):
 
 # ---------------------------------------------------------------- main
 
-def conversion_tables(script, name, mac_codec, win_codec):
+def conversion_tables(script, name, mac_codec, win_codec, uconv_path):
     resources = []
     if mac_codec is None:
         # A script of Windows alone: its bytes read, never written.
         label = "%s (%s)" % (name, win_codec)
         return [byte_to_uni_single("winu", script, label, single_byte_tables(win_codec)[0])]
     for kind, codec in (("mac", mac_codec), ("win", win_codec)):
-        label = "%s (%s)" % (name, codec)
+        label = "%s (%s)" % (name, WINDOWS_CONVERTERS.get(codec, codec) if kind == "win" else codec)
         to_uni = "macu" if kind == "mac" else "winu"
         from_uni = "umac" if kind == "mac" else "uwin"
-        if is_multi_byte(codec):
+        if kind == "win" and codec in WINDOWS_CONVERTERS:
+            max_bytes, entries, reverse = icu_multi_byte_tables(WINDOWS_CONVERTERS[codec], uconv_path)
+            resources.append(byte_to_uni_multi(to_uni, script, label, max_bytes, entries))
+        elif is_multi_byte(codec):
             max_bytes, entries, reverse = multi_byte_tables(codec)
             resources.append(byte_to_uni_multi(to_uni, script, label, max_bytes, entries))
         else:
@@ -351,7 +410,7 @@ def main():
 
     resources = []
     for script, name, mac_codec, win_codec in SCRIPTS:
-        resources += conversion_tables(script, name, mac_codec, win_codec)
+        resources += conversion_tables(script, name, mac_codec, win_codec, args.uconv)
 
     for rid, locale in CASE_LANGUAGES:
         plain_upper = "%s-Upper" % locale

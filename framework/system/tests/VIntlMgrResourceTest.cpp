@@ -7,8 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unicode/ucnv.h>
 
 #include "framework/core/intl/TextTables.h"
 #include "framework/core/intl/VIntlMgr.h"
@@ -366,6 +369,34 @@ TEST_F(IntlResources, OtherMultiByteScripts) {
     EXPECT_EQ(FromUni(*m, true, c.text), c.mac);
     EXPECT_EQ(FromUni(*m, false, c.text), c.win);
     delete m;
+  }
+}
+
+// The double-byte Windows code pages (scripts 1 to 4) read every byte and
+// every pair as ICU's converters of the Windows tables do.
+TEST_F(IntlResources, DoubleByteCodePagesReadAsWindows) {
+  const char* const names[] = {"ibm-943_P15A-2003", "windows-950-2000", "windows-936-2000", "windows-949-2000"};
+  for (int32_t script = 1; script <= 4; ++script) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open(names[script - 1], &status), ucnv_close);
+    ucnv_setToUCallBack(icu.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << script;
+    const auto read = [&](const uint8_t* bytes, size_t count, bool ours) {
+      char16_t unit = 0;
+      size_t used = 0;
+      if (ours) return manager->ScriptWinCharToUni(script, bytes, count, unit, used) && used == count ? unit : u'\0';
+      UErrorCode error = U_ZERO_ERROR;
+      const int32_t n = ucnv_toUChars(icu.get(), reinterpret_cast<UChar*>(&unit), 1,
+                                      reinterpret_cast<const char*>(bytes), int32_t(count), &error);
+      return U_SUCCESS(error) && n == 1 ? unit : u'\0';
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      uint8_t bytes[] = {uint8_t(lead), 0};
+      const char16_t alone = read(bytes, 1, false);
+      ASSERT_EQ(read(bytes, 1, true), alone) << script << " " << lead;
+      for (bytes[1] = 1; alone == 0 && bytes[1] != 0; ++bytes[1])
+        ASSERT_EQ(read(bytes, 2, true), read(bytes, 2, false)) << script << " " << lead << " " << int(bytes[1]);
+    }
   }
 }
 
