@@ -67,6 +67,14 @@ WINDOWS_CONVERTERS = {
     "cp950": "windows-950-2000",
 }
 
+# Single bytes Windows reads in a code page that ICU's converter of it leaves
+# unmapped: 932's 0x80 and its four bytes of private use (0xA0, 0xFD to 0xFF).
+# Files written on Windows hold them, and reading them as no character would
+# lose them untold.
+WINDOWS_SINGLES = {
+    "cp932": {0x80: 0x0080, 0xA0: 0xF8F0, 0xFD: 0xF8F1, 0xFE: 0xF8F2, 0xFF: 0xF8F3},
+}
+
 # Case tables: id 0 for every language without its own, and the languages
 # whose case rules differ (Turkish dotted and dotless i).
 CASE_LANGUAGES = [(0, "Any"), (0x041F, "tr")]
@@ -182,7 +190,7 @@ def multi_byte_tables(codec):
     return max_bytes, entries, reverse
 
 
-def icu_multi_byte_tables(converter, uconv_path):
+def icu_multi_byte_tables(converter, uconv_path, singles_of_windows=None):
     """multi_byte_tables for an ICU converter. Every byte 0x80 to 0xFF and
     every pair of a byte that is no character alone with a trail byte is
     converted, one a line; a line that comes back as one unit is a
@@ -202,6 +210,10 @@ def icu_multi_byte_tables(converter, uconv_path):
 
     singles = [bytes([b]) for b in range(0x80, 0x100)]
     entries = [(seq, u) for seq, u in zip(singles, lines_to_uni(singles)) if u is not None]
+    for byte, unit in (singles_of_windows or {}).items():
+        if any(seq == bytes([byte]) for seq, _ in entries):
+            fail("%s: byte 0x%02X is mapped by ICU already" % (converter, byte))
+        entries.append((bytes([byte]), unit))
     alone = {seq[0] for seq, _ in entries}
     # The separator (0x0A) and zero are trail bytes of none of the code pages.
     pairs = [bytes([lead, trail]) for lead in range(0x80, 0x100) if lead not in alone
@@ -224,6 +236,8 @@ def icu_multi_byte_tables(converter, uconv_path):
         fail("uconv -t %s answered %d lines for %d units" % (converter, len(lines) - 1, len(units)))
     # What a unit is written as reads back as that unit.
     reverse = {u: data for u, data in zip(units, lines) if forward.get(data) == u}
+    for byte, unit in (singles_of_windows or {}).items():
+        reverse.setdefault(unit, bytes([byte]))
     return 2, entries, reverse
 
 
@@ -389,7 +403,8 @@ def conversion_tables(script, name, mac_codec, win_codec, uconv_path):
         to_uni = "macu" if kind == "mac" else "winu"
         from_uni = "umac" if kind == "mac" else "uwin"
         if kind == "win" and codec in WINDOWS_CONVERTERS:
-            max_bytes, entries, reverse = icu_multi_byte_tables(WINDOWS_CONVERTERS[codec], uconv_path)
+            max_bytes, entries, reverse = icu_multi_byte_tables(WINDOWS_CONVERTERS[codec], uconv_path,
+                                                              WINDOWS_SINGLES.get(codec))
             resources.append(byte_to_uni_multi(to_uni, script, label, max_bytes, entries))
         elif is_multi_byte(codec):
             max_bytes, entries, reverse = multi_byte_tables(codec)

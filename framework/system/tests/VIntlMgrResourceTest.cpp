@@ -373,7 +373,8 @@ TEST_F(IntlResources, OtherMultiByteScripts) {
 }
 
 // The double-byte Windows code pages (scripts 1 to 4) read every byte and
-// every pair as ICU's converters of the Windows tables do.
+// every pair as ICU's converters of the Windows tables do, and 932's five
+// single bytes that ICU leaves unmapped as Windows reads them.
 TEST_F(IntlResources, DoubleByteCodePagesReadAsWindows) {
   const char* const names[] = {"ibm-943_P15A-2003", "windows-950-2000", "windows-936-2000", "windows-949-2000"};
   for (int32_t script = 1; script <= 4; ++script) {
@@ -393,8 +394,13 @@ TEST_F(IntlResources, DoubleByteCodePagesReadAsWindows) {
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
       uint8_t bytes[] = {uint8_t(lead), 0};
       const char16_t alone = read(bytes, 1, false);
-      ASSERT_EQ(read(bytes, 1, true), alone) << script << " " << lead;
-      for (bytes[1] = 1; alone == 0 && bytes[1] != 0; ++bytes[1])
+      const char16_t windows = script != 1 ? alone
+                               : lead == 0x80 ? u'\u0080'
+                               : lead == 0xA0 ? u'\uF8F0'
+                               : lead >= 0xFD ? char16_t(0xF8F1 + lead - 0xFD)
+                                              : alone;
+      ASSERT_EQ(read(bytes, 1, true), windows) << script << " " << lead;
+      for (bytes[1] = 1; windows == 0 && bytes[1] != 0; ++bytes[1])
         ASSERT_EQ(read(bytes, 2, true), read(bytes, 2, false)) << script << " " << lead << " " << int(bytes[1]);
     }
   }
