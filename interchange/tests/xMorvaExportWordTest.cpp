@@ -944,6 +944,8 @@ TEST_F(ExportWord, ValueMappings) {
   EXPECT_EQ(0, xMorvaExportWord::ColorToIco(0x123456)) << "no nearest colour";
   EXPECT_EQ(8, xMorvaExportWord::ColorToIco(kColourNone));
   EXPECT_EQ(0x0506, xMorvaExportWord::MakeShd(0x0000FF));
+  EXPECT_EQ(0x0510, xMorvaExportWord::MakeShd(0xCDCDCD)) << "the nearest ico, not the automatic black";
+  EXPECT_EQ(0x0508, xMorvaExportWord::MakeShd(kColourNone));
   const int32_t spacing = 8;
   const uint32_t points = uint32_t(8 * 72 / GetScreenResolution());
   EXPECT_EQ(0x00060103u | points << 24, xMorvaExportWord::MakeBrc(1, 0x0000FF, spacing));

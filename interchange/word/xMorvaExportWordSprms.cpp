@@ -194,7 +194,12 @@ uint32_t xMorvaExportWord::MakeBrc(int32_t style, int32_t colour, int32_t spacin
   return uint32_t(width | type << 8) | second << 16;
 }
 
-uint16_t xMorvaExportWord::MakeShd(int32_t colour) { return uint16_t(ColorToIco(colour) | 0x0500); }
+// A solid shading in the colour's ico over white. A colour of no ico of
+// its own takes the nearest one: ico 0 would be the automatic foreground,
+// which a solid pattern shows as black.
+uint16_t xMorvaExportWord::MakeShd(int32_t colour) {
+  return uint16_t((colour == kColourNone ? ColorToIco(colour) : NearestIco(colour)) | 0x0500);
+}
 
 uint32_t xMorvaExportWord::MakeDttm(const VDateRec& date, int32_t seconds) {
   const uint32_t minutes = uint32_t(seconds / 60 % 60);
