@@ -492,51 +492,57 @@ void FontLibrary::CollectFamilies() {
     }
   }
   // In name order from here on.
-  std::map<std::string, FamilyInfo> byName;
-  std::map<std::string, std::array<bool, 4>> filled;
-  for (auto& [name, entry] : gathered) {
-    filled.emplace(name, entry.filled);
-    byName.emplace(name, std::move(entry.info));
-  }
+  std::vector<std::pair<const std::string*, Gathered*>> byName;
+  byName.reserve(gathered.size());
+  for (auto& [name, entry] : gathered) byName.emplace_back(&name, &entry);
+  std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
   // A LOGFONTA holds 31 characters of a name: a longer one is listed by
   // them, unless a family is named so already or a longer name that sorts
   // before it took them; a family it cannot be listed by keeps its faces.
-  std::map<std::string, FamilyInfo> listed;
-  std::map<std::string, std::array<bool, 4>> listedFilled;
+  struct Listed {
+    std::string key;
+    FamilyInfo info;
+    std::array<bool, 4> filled;
+  };
+  std::vector<Listed> listed;
+  listed.reserve(byName.size() + std::size(kStandIns));
+  std::unordered_map<std::string, size_t> listedAt;
   for (const bool whole : {true, false}) {
-    for (auto& [key, info] : byName) {
-      if ((key.size() < LF_FACESIZE) != whole) continue;
-      const std::string shortKey = key.substr(0, LF_FACESIZE - 1);
-      if (listed.count(shortKey) != 0) continue;
+    for (auto& [name, entry] : byName) {
+      if ((name->size() < LF_FACESIZE) != whole) continue;
+      std::string shortKey = name->substr(0, LF_FACESIZE - 1);
+      if (!listedAt.emplace(shortKey, listed.size()).second) continue;
+      FamilyInfo& info = entry->info;
       info.name.resize(std::min<size_t>(info.name.size(), LF_FACESIZE - 1));
       info.symbol = IsSymbolFaceName(info.name);
-      listedFilled[shortKey] = filled[key];
-      listed.emplace(shortKey, std::move(info));
+      listed.push_back({std::move(shortKey), std::move(info), entry->filled});
     }
   }
   // The stand-in faces listed, with the styles of their fonts, where no
   // font carries the name itself.
   for (const StandIn& standIn : kStandIns) {
     const std::string key = LowerName(standIn.name);
-    const std::string familyKey = LowerName(standIn.family);
-    const auto family = listed.find(familyKey);
-    if (!standIn.listed || listed.count(key) != 0 || family == listed.end()) continue;
-    FamilyInfo info = family->second;
-    info.name = standIn.name;
-    info.symbol = IsSymbolFaceName(info.name);
-    listedFilled[key] = listedFilled[familyKey];
-    listed.emplace(key, std::move(info));
+    const auto family = listedAt.find(LowerName(standIn.family));
+    if (!standIn.listed || listedAt.count(key) != 0 || family == listedAt.end()) continue;
+    Listed made = listed[family->second];
+    made.key = key;
+    made.info.name = standIn.name;
+    made.info.symbol = IsSymbolFaceName(made.info.name);
+    listedAt.emplace(key, listed.size());
+    listed.push_back(std::move(made));
   }
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
   familyIndex_.clear();
-  for (auto& [key, info] : listed) {
+  for (Listed& family : listed) {
     std::vector<FamilyStyle> present;
     for (int slot = 0; slot < 4; ++slot) {
-      if (listedFilled[key][slot]) present.push_back(info.styles[slot]);
+      if (family.filled[slot]) present.push_back(std::move(family.info.styles[slot]));
     }
-    info.styles = std::move(present);
-    familyIndex_.emplace(key, families_.size());
-    if (info.configName.size() >= LF_FACESIZE) familyIndex_.emplace(LowerName(info.configName), families_.size());
-    families_.push_back(std::move(info));
+    family.info.styles = std::move(present);
+    familyIndex_.emplace(family.key, families_.size());
+    if (family.info.configName.size() >= LF_FACESIZE)
+      familyIndex_.emplace(LowerName(family.info.configName), families_.size());
+    families_.push_back(std::move(family.info));
   }
 }
 
