@@ -404,6 +404,57 @@ BENCHMARK(ConvertPeerWritten)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The host's start as a user meets it: qvhost with its kept folder opens
+// the one-page reference document (LibreOffice's Word file) in an area of
+// a form window and saves it as RTF, the whole process timed (best of three
+// runs) and, with QV_COUNT_INSTRUCTIONS, its instructions counted by
+// valgrind (`Minstr`, the baseline's `base_Minstr`): the start-up, whose
+// listing of the fonts grows with the families installed, is nearly all of
+// it. Row fonts:0 runs with the machine's fonts (QV_FONTS=machine, as a user
+// runs without the variable; FONTCONFIG_FILE, when set, names the machine's
+// configuration), fonts:1 with the pinned set.
+void HostStartUp(benchmark::State& state) {
+  const fs::path input = InputFile("doc", 1);
+  if (input.empty()) return state.SkipWithError("the input file could not be made");
+  if (HostProgram().empty()) return state.SkipWithError("qvhost is not built");
+  const std::string fonts = state.range(0) == 0 ? "QV_FONTS=machine" : "QV_FONTS=pinned";
+  const fs::path out = Scratch() / "start-up";
+  fs::create_directories(out);
+  const fs::path script = out / "ours.qvs";
+  const fs::path baseScript = out / "base.qvs";
+  WriteHostConversionScript(script, input, "DOC8", out / "ours.rtf", "RTF ", true);
+  WriteHostConversionScript(baseScript, input, "DOC8", out / "base.rtf", "RTF ", true);
+  Converter ours{HostCommand(HostProgram(), script), {fonts}};
+  Converter base = BaselineCommand(baseScript);
+  if (!base.command.empty()) base.environment.push_back(fonts);
+  Run best, baseBest;
+  for (auto _ : state) {
+    // The first starts write the preferences and the font caches: untimed.
+    if (!RunOnce(ours, best)) return state.SkipWithError("our conversion failed");
+    best = Run();
+    if (!base.command.empty()) RunOnce(base, baseBest);
+    baseBest = Run();
+    for (int round = 0; round < 3; ++round) {
+      if (!RunOnce(ours, best)) return state.SkipWithError("our conversion failed");
+      if (!base.command.empty()) RunOnce(base, baseBest);
+    }
+    state.SetIterationTime(best.seconds);
+  }
+  state.counters["ms"] = best.seconds * 1e3;
+  state.counters["MB"] = double(best.peak) / 1e6;
+  const double instructions = MillionInstructions(ours);
+  if (instructions > 0) state.counters["Minstr"] = instructions;
+  if (baseBest.ran) {
+    state.counters["base_ms"] = baseBest.seconds * 1e3;
+    const double baseInstructions = MillionInstructions(base);
+    if (baseInstructions > 0) state.counters["base_Minstr"] = baseInstructions;
+    if (instructions > 0 && baseInstructions > 0) state.counters["base_instr_share"] = instructions / baseInstructions;
+  }
+  state.SetLabel(state.range(0) == 0 ? "machine's fonts" : "pinned fonts");
+}
+
+BENCHMARK(HostStartUp)->ArgName("fonts")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The reference document of `pages` pages written as RTF or HTML.
 int WriteReference(int32_t pages, const std::string& out) {
   gHeap = new VHeap();

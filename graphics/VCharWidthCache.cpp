@@ -3,8 +3,10 @@
 #include "graphics/VCharWidthCache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +15,7 @@
 #include "framework/core/memory/VMemoryMgr.h"
 #include "graphics/GraphicsHooks.h"
 #include "graphics/VPort.h"
+#include "platform/gdi/GdiExtra.h"
 #include "platform/gdi/GdiFont.h"
 
 VFontCache* gFontCache = nullptr;
@@ -21,27 +24,65 @@ namespace {
 
 uint32_t gFontCacheGeneration = 0;
 
-// The descriptors, in the order they were added.
-std::vector<std::unique_ptr<LOGFONTA>>* gDescriptors = nullptr;
+// The descriptors, in the order they were added, with an index of their face
+// names (lower-cased, at most 31 characters: the first of each name) and the
+// installed faces' descriptors still to be described.
+struct DescriptorList {
+  std::vector<std::unique_ptr<LOGFONTA>> all;
+  std::unordered_map<std::string, LOGFONTA*> byName;
+  std::unordered_set<const LOGFONTA*> toDescribe;
+};
+DescriptorList* gDescriptors = nullptr;
+
+std::string FaceKey(const char* faceName) {
+  std::string key(faceName, strnlen(faceName, LF_FACESIZE - 1));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+LOGFONTA* AddDescriptor(const LOGFONTA& record) {
+  gDescriptors->all.push_back(std::make_unique<LOGFONTA>(record));
+  LOGFONTA* added = gDescriptors->all.back().get();
+  gDescriptors->byName.emplace(FaceKey(added->lfFaceName), added);
+  return added;
+}
 
 int AddEnumeratedFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM) {
-  if (font != nullptr) gDescriptors->push_back(std::make_unique<LOGFONTA>(*font));
+  if (font != nullptr) gDescriptors->toDescribe.insert(AddDescriptor(*font));
   return 1;
 }
 
-// The list of the installed faces, one record each.
+// The list of the installed faces, one record each, by the names the font
+// configuration tells; each is described when it is first looked up.
 void MakeDescriptorList() {
-  gDescriptors = new std::vector<std::unique_ptr<LOGFONTA>>();
+  gDescriptors = new DescriptorList();
   HDC screen = GetDC(nullptr);
   if (screen == nullptr) return;
-  LOGFONTA all{};
-  all.lfCharSet = DEFAULT_CHARSET;
-  EnumFontFamiliesExA(screen, &all, AddEnumeratedFace, 0, 0);
+  GdiExtraEnumFontFamilyNames(screen, AddEnumeratedFace, 0);
   ReleaseDC(nullptr, screen);
 }
 
-bool SameFace(const char* a, const char* b) {
-  return strncasecmp(a, b, LF_FACESIZE - 1) == 0;
+// The descriptor of a face name, described from the enumeration of its
+// family (its first record) when it is an installed face's not yet described.
+LOGFONTA* Described(const char* faceName) {
+  const auto found = gDescriptors->byName.find(FaceKey(faceName));
+  if (found == gDescriptors->byName.end()) return nullptr;
+  LOGFONTA* descriptor = found->second;
+  if (gDescriptors->toDescribe.erase(descriptor) == 0) return descriptor;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return descriptor;
+  LOGFONTA asked{};
+  std::memcpy(asked.lfFaceName, descriptor->lfFaceName, LF_FACESIZE);
+  asked.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExA(
+      screen, &asked,
+      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) -> int {
+        *reinterpret_cast<LOGFONTA*>(data) = *font;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(descriptor), 0);
+  ReleaseDC(nullptr, screen);
+  return descriptor;
 }
 
 }  // namespace
@@ -127,26 +168,20 @@ void VCharWidthCache::SetMetrics(int16_t ascent, int16_t descent, int16_t leadin
 LOGFONTA* FindFontDescriptor(const char* faceName) {
   if (gDescriptors == nullptr) MakeDescriptorList();
   const char* name = faceName != nullptr ? faceName : "";
-  for (const auto& descriptor : *gDescriptors) {
-    if (SameFace(descriptor->lfFaceName, name)) return descriptor.get();
-  }
-  auto descriptor = std::make_unique<LOGFONTA>();
-  std::memset(descriptor.get(), 0, sizeof(LOGFONTA));
-  std::strncpy(descriptor->lfFaceName, name, LF_FACESIZE - 1);
-  gDescriptors->push_back(std::move(descriptor));
-  return gDescriptors->back().get();
+  if (LOGFONTA* descriptor = Described(name)) return descriptor;
+  LOGFONTA made;
+  std::memset(&made, 0, sizeof(LOGFONTA));
+  std::strncpy(made.lfFaceName, name, LF_FACESIZE - 1);
+  return AddDescriptor(made);
 }
 
 LOGFONTA* LookUpFontDescriptor(const char* faceName) {
   if (gDescriptors == nullptr || faceName == nullptr) return nullptr;
-  for (const auto& descriptor : *gDescriptors) {
-    if (SameFace(descriptor->lfFaceName, faceName)) return descriptor.get();
-  }
-  return nullptr;
+  return Described(faceName);
 }
 
 int32_t CountFontDescriptors() {
-  return gDescriptors != nullptr ? static_cast<int32_t>(gDescriptors->size()) : 0;
+  return gDescriptors != nullptr ? static_cast<int32_t>(gDescriptors->all.size()) : 0;
 }
 
 // ---- The cache.

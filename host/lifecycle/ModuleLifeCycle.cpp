@@ -20,6 +20,7 @@
 #include "boundary/HostRecords.h"
 #include "boundary/HostSelectors.h"
 #include "host/package/VPackage.h"
+#include "platform/gdi/fonts/GdiFontLibrary.h"
 
 int32_t gResourceBase = -1;
 
@@ -185,6 +186,9 @@ void StopFramework() {
   delete gHostContext;
   gHostContext = nullptr;
   StopSystemServices();
+  // The fonts give back what they took from FreeType and fontconfig; a
+  // font the host still holds keeps them until it goes.
+  GdiFonts::ReleaseFontLibrary();
   // The dialect list lives in the heap beside the text tables.
   ReleaseDialectList();
   delete gIntlMgr;

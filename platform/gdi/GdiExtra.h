@@ -5,6 +5,7 @@
 // as tall as the fonts that draw on it.
 #pragma once
 
+#include "platform/gdi/GdiFont.h"
 #include "platform/gdi/WinGdiTypes.h"
 
 struct TEXTMETRICA;
@@ -34,3 +35,12 @@ QV_PLATFORM_API BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* 
 // every character below it the DC's font draws itself. 0x110000 for a font
 // that never falls back (a symbol font); 0 for a bad DC.
 QV_PLATFORM_API UINT GdiExtraGetFirstLacking(HDC dc);
+
+// Every family once, in the order and by the names EnumFontFamiliesA gives
+// them, from what the font configuration's caches tell, no font file being
+// read: each record's face name, full name, style, script, weight, italic,
+// character set, precisions and quality are those EnumFontFamiliesA gives;
+// its height, width and pitch and family, and the metrics, are zero.
+// EnumFontFamiliesA of one family's name gives them (its first record is
+// the one the enumeration of every family gives). Answers as it does.
+QV_PLATFORM_API int GdiExtraEnumFontFamilyNames(HDC dc, FONTENUMPROCA proc, LPARAM data);

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/gdi/GdiExtra.h"
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/fonts/GdiFontInstance.h"
@@ -48,6 +49,26 @@ const std::optional<NEWTEXTMETRICA>& DesignMetricsOf(FontLibrary& library, const
   return entry->second;
 }
 
+// Fills what a record of one style of a family takes from the configuration
+// alone: names, style, character set, precisions and quality.
+void DescribeByName(const FamilyInfo& family, const FamilyStyle& style, ENUMLOGFONTEXA* font) {
+  *font = ENUMLOGFONTEXA{};
+  LOGFONTA& lf = font->elfLogFont;
+  lf.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = style.italic ? 0xFF : 0;
+  lf.lfCharSet = family.symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
+  lf.lfOutPrecision = OUT_STROKE_PRECIS;
+  lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+  lf.lfQuality = DRAFT_QUALITY;
+  std::memcpy(lf.lfFaceName, family.name.data(), std::min<size_t>(family.name.size(), LF_FACESIZE - 1));
+  std::string styleName = StyleName(style);
+  std::string full = family.name;
+  if (styleName != "Regular") full += " " + styleName;
+  CopyText(font->elfFullName, sizeof(font->elfFullName), full);
+  CopyText(font->elfStyle, sizeof(font->elfStyle), styleName);
+  CopyText(font->elfScript, sizeof(font->elfScript), family.symbol ? "Symbol" : "Western");
+}
+
 // Fills the records of one style of a family; false when its file cannot be read.
 bool Describe(FontLibrary& library, const FamilyInfo& family, const FamilyStyle& style,
               ENUMLOGFONTEXA* font, NEWTEXTMETRICEXA* metrics) {
@@ -64,53 +85,52 @@ bool Describe(FontLibrary& library, const FamilyInfo& family, const FamilyStyle&
   // Code-page bits: Latin 1, or the symbol set.
   metrics->ntmFontSig.fsCsb[0] = family.symbol ? 0x80000000u : 0x00000001u;
 
-  *font = ENUMLOGFONTEXA{};
+  DescribeByName(family, style, font);
   LOGFONTA& lf = font->elfLogFont;
   lf.lfHeight = tm.tmHeight;
   lf.lfWidth = tm.tmAveCharWidth;
-  lf.lfWeight = tm.tmWeight;
-  lf.lfItalic = tm.tmItalic;
-  lf.lfCharSet = family.symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
-  lf.lfOutPrecision = OUT_STROKE_PRECIS;
-  lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-  lf.lfQuality = DRAFT_QUALITY;
   // In tmPitchAndFamily the pitch bit set means proportional.
   lf.lfPitchAndFamily = static_cast<BYTE>(
       ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) ? VARIABLE_PITCH : FIXED_PITCH) |
       (tm.tmPitchAndFamily & 0xF0));
-  std::memset(lf.lfFaceName, 0, LF_FACESIZE);
-  std::memcpy(lf.lfFaceName, family.name.data(), std::min<size_t>(family.name.size(), LF_FACESIZE - 1));
-  std::string styleName = StyleName(style);
-  std::string full = family.name;
-  if (styleName != "Regular") full += " " + styleName;
-  CopyText(font->elfFullName, sizeof(font->elfFullName), full);
-  CopyText(font->elfStyle, sizeof(font->elfStyle), styleName);
-  CopyText(font->elfScript, sizeof(font->elfScript), family.symbol ? "Symbol" : "Western");
   return true;
 }
 
 // Calls back for every family, or for every style of the named one, whose
 // character set the filter accepts. Answers the last callback's answer (1
-// when none was called).
-int Enumerate(HDC dc, const std::string& name, BYTE charset, FONTENUMPROCA proc, LPARAM data) {
+// when none was called). Without metrics, every family's record holds what
+// the configuration tells (DescribeByName), and no font file is read.
+int Enumerate(HDC dc, const std::string& name, BYTE charset, FONTENUMPROCA proc, LPARAM data,
+              bool metrics = true) {
   if (!GdiDcFromHandle(dc)) return 0;
   if (!proc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   auto library = FontLibrary::Get();
+  const FamilyInfo* named = nullptr;
+  if (!name.empty()) {
+    named = library->FindFamily(name);
+    if (named == nullptr || !GdiFonts::SameFaceName(named->name, name)) return 1;
+  }
+  const std::vector<FamilyInfo>& families = library->Families();
+  const FamilyInfo* first = named != nullptr ? named : families.data();
+  const FamilyInfo* last = named != nullptr ? named + 1 : families.data() + families.size();
   int answer = 1;
-  for (const FamilyInfo& family : library->Families()) {
-    if (family.styles.empty()) continue;
-    if (!name.empty() && !GdiFonts::SameFaceName(family.name, name)) continue;
-    BYTE familyCharset = family.symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
+  for (const FamilyInfo* family = first; family != last; ++family) {
+    if (family->styles.empty()) continue;
+    BYTE familyCharset = family->symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
     if (charset != DEFAULT_CHARSET && charset != familyCharset) continue;
-    size_t styles = name.empty() ? 1 : family.styles.size();
+    size_t styles = name.empty() ? 1 : family->styles.size();
     for (size_t i = 0; i < styles; ++i) {
       ENUMLOGFONTEXA font;
-      NEWTEXTMETRICEXA metrics;
-      if (!Describe(*library, family, family.styles[i], &font, &metrics)) continue;
-      answer = proc(&font.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&metrics),
+      NEWTEXTMETRICEXA described{};
+      if (!metrics) {
+        DescribeByName(*family, family->styles[i], &font);
+      } else if (!Describe(*library, *family, family->styles[i], &font, &described)) {
+        continue;
+      }
+      answer = proc(&font.elfLogFont, reinterpret_cast<const TEXTMETRICA*>(&described),
                     TRUETYPE_FONTTYPE, data);
       if (answer == 0) return 0;
     }
@@ -133,4 +153,8 @@ int EnumFontFamiliesExA(HDC dc, const LOGFONTA* font, FONTENUMPROCA proc, LPARAM
   }
   std::string name(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
   return Enumerate(dc, name, font->lfCharSet, proc, data);
+}
+
+int GdiExtraEnumFontFamilyNames(HDC dc, FONTENUMPROCA proc, LPARAM data) {
+  return Enumerate(dc, std::string(), DEFAULT_CHARSET, proc, data, false);
 }

@@ -18,6 +18,7 @@
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/fonts/GdiFontLibrary.h"
 #include "platform/gdi/WinGdi.h"
+#include "platform/toolbox/TbxEnvironment.h"
 
 namespace {
 
@@ -473,4 +474,66 @@ TEST(MachineFonts, InstalledFamiliesAreListedAndTheStandInsKept) {
   other.Use(Record("Fixedsys", -16, FW_NORMAL, 0, FIXED_PITCH | FF_MODERN));
   const std::vector<int> widths = other.Widths("il WM");
   for (int w : widths) EXPECT_EQ(w, widths[0]) << other.Face();
+}
+
+// The enumeration of names lists every family as the whole enumeration does, each record
+// the same but for the measures, which only the font files tell.
+TEST(GdiFontEnum, TheNamesAloneAreTheRecordsWithoutTheirMeasures) {
+  FontDc dc;
+  Seen whole, names;
+  EXPECT_EQ(EnumFontFamiliesA(dc.dc(), nullptr, Collect, reinterpret_cast<LPARAM>(&whole)), 1);
+  EXPECT_EQ(GdiExtraEnumFontFamilyNames(dc.dc(), Collect, reinterpret_cast<LPARAM>(&names)), 1);
+  ASSERT_EQ(Names(names), Names(whole));
+  for (size_t i = 0; i < whole.fonts.size(); ++i) {
+    ENUMLOGFONTEXA expected = whole.fonts[i];
+    expected.elfLogFont.lfHeight = expected.elfLogFont.lfWidth = 0;
+    expected.elfLogFont.lfPitchAndFamily = 0;
+    EXPECT_EQ(std::memcmp(&expected, &names.fonts[i], sizeof expected), 0) << Names(whole)[i];
+    EXPECT_EQ(names.metrics[i].tmHeight, 0);
+  }
+}
+
+// A family named with 32 characters or more is listed by its first 31, which a LOGFONTA
+// holds; its number is found by either name, and its records and its face by the short one.
+// The checks run in processes of their own: with the machine's fonts, and with the pinned set
+// and the machine's file of such a family added.
+TEST(GdiFontLongNames, AreListedAndMatchedByTheirFirst31Characters) {
+  namespace fs = std::filesystem;
+  const std::string whole = "Noto Sans Tifinagh Agraw Imazighen";
+  const std::string listed = whole.substr(0, LF_FACESIZE - 1);
+  const char* child = std::getenv("QV_LONG_NAME_CHILD");
+  if (child == nullptr) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string out = (fs::temp_directory_path() / ("qv-long-names-" + std::to_string(getpid()))).string();
+    for (const std::string set : {"env -u QV_FONTS QV_LONG_NAME_CHILD=machine",
+                                  "env QV_FONTS=pinned QV_LONG_NAME_CHILD=/usr/share/fonts/truetype/noto/"
+                                  "NotoSansTifinaghAgrawImazighen-Regular.ttf"}) {
+      const int status = std::system((set + " '" + self + "' --gtest_filter=GdiFontLongNames.* > " + out + " 2>&1").c_str());
+      std::ifstream said(out);
+      const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(status, 0) << set << "\n" << text;
+      EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
+    }
+    fs::remove(out);
+    return;
+  }
+  if (std::string(child) != "machine") {
+    ASSERT_TRUE(GdiFonts::AddPrivateFontFile(child));
+  }
+  const auto pascal = [](const std::string& text) { return static_cast<char>(text.size()) + text; };
+  int16_t number = 0, byListed = 0;
+  Tbx::GetFNum(reinterpret_cast<const uint8_t*>(pascal(whole).c_str()), &number);
+  Tbx::GetFNum(reinterpret_cast<const uint8_t*>(pascal(listed).c_str()), &byListed);
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(byListed, number);
+  uint8_t name[256];
+  Tbx::GetFontName(number, name);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), listed);
+  FontDc dc;
+  Seen seen;
+  EnumFontFamiliesA(dc.dc(), listed.c_str(), Collect, reinterpret_cast<LPARAM>(&seen));
+  ASSERT_FALSE(seen.fonts.empty());
+  EXPECT_EQ(Names(seen)[0], listed);
+  dc.Use(Record(listed.c_str()));
+  EXPECT_EQ(dc.Face(), listed);
 }

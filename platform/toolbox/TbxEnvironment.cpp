@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiFont.h"
+#include "platform/gdi/fonts/GdiFontLibrary.h"
 #include "platform/toolbox/TbxHandleLocker.h"
 #include "platform/win32/WinInput.h"
 #include "platform/win32/WinWindowState.h"
@@ -36,23 +37,6 @@ uint32_t MillisecondsToTicks(uint32_t milliseconds) {
 
 int16_t Clamp16(LONG v) {
   return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-
-// The family names the system lists, in its order.
-std::vector<std::string> FamilyNames() {
-  std::vector<std::string> names;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (dc == nullptr) return names;
-  EnumFontFamiliesA(
-      dc, nullptr,
-      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) -> int {
-        auto* list = reinterpret_cast<std::vector<std::string>*>(data);
-        list->emplace_back(font->lfFaceName, strnlen(font->lfFaceName, LF_FACESIZE));
-        return 1;
-      },
-      reinterpret_cast<LPARAM>(&names));
-  DeleteDC(dc);
-  return names;
 }
 
 // Brings the device records in line with the screens; the caller holds the
@@ -147,19 +131,19 @@ int32_t CountEmulatorCall3028(int32_t* lastValue) {
   return gCalls3028.load();
 }
 
+// A family's number is its place in the list the system's font enumeration
+// gives, from 1; a name finds it by the font library's index of the names.
 void GetFNum(const uint8_t* name, int16_t* familyId) {
   if (familyId == nullptr) return;
   *familyId = 0;
   if (name == nullptr) return;
   const std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
   if (strcasecmp(wanted.c_str(), kSystemFontName) == 0) return;
-  const std::vector<std::string> names = FamilyNames();
-  for (size_t i = 0; i < names.size() && i < 32767; ++i) {
-    if (strcasecmp(names[i].c_str(), wanted.c_str()) == 0) {
-      *familyId = static_cast<int16_t>(i + 1);
-      return;
-    }
-  }
+  const auto library = GdiFonts::FontLibrary::Get();
+  const GdiFonts::FamilyInfo* family = library->FindFamily(wanted);
+  if (family == nullptr) return;
+  const size_t index = size_t(family - library->Families().data());
+  if (index < 32767) *familyId = static_cast<int16_t>(index + 1);
 }
 
 void GetFontName(int16_t familyId, uint8_t* name) {
@@ -169,8 +153,9 @@ void GetFontName(int16_t familyId, uint8_t* name) {
   if (familyId == 0) {
     found = kSystemFontName;
   } else if (familyId > 0) {
-    const std::vector<std::string> names = FamilyNames();
-    if (static_cast<size_t>(familyId) <= names.size()) found = names[familyId - 1];
+    const auto library = GdiFonts::FontLibrary::Get();
+    const std::vector<GdiFonts::FamilyInfo>& families = library->Families();
+    if (static_cast<size_t>(familyId) <= families.size()) found = families[size_t(familyId) - 1].name;
   }
   const size_t length = found.size() > 255 ? 255 : found.size();
   name[0] = static_cast<uint8_t>(length);

@@ -17,6 +17,12 @@ extern VFontRecordList* gFontRecords;
 // Appends a copy of the record (a block of the memory manager); false when
 // no memory is left.
 bool AddFontRecord(const ENUMLOGFONTA& record);
+// Appends a copy of a family's record as the enumeration of names gives it,
+// its names and style without its measures (GdiExtraEnumFontFamilyNames):
+// FindFontRecord fills them in from the family's own enumeration when it
+// first finds the record, so that no font file is read before a family is
+// asked for.
+bool AddFontRecordToDescribe(const ENUMLOGFONTA& record);
 // The first record whose face name equals the name, without regard to case;
 // null when none.
 const ENUMLOGFONTA* FindFontRecord(const char* faceName);

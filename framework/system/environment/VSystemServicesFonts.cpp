@@ -1,10 +1,14 @@
 // The system environment's font lists: the families of the screen and of the
 // default printer, with a copy of each family's record in the font records.
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "framework/core/containers/VStringArray.h"
 #include "framework/system/environment/VFontRecords.h"
 #include "framework/system/environment/VSystemServices.h"
+#include "platform/gdi/GdiExtra.h"
 #include "platform/gdi/GdiFont.h"
 #include "platform/toolbox/TbxEnvironment.h"
 #include "platform/win32/WinCommonDialogs.h"
@@ -15,7 +19,29 @@ namespace {
 struct Pass {
   VSystemServices* services;
   bool printer;
+  std::unordered_set<std::string>* listed;
 };
+
+// A face name as the lists compare it, for the set of names listed.
+std::string ListedKey(const char* face) {
+  std::string key(face);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// Sorts a list of names, which the enumeration gives in their order: a list
+// whose every name already sorts before the next is left as the sort would
+// leave it.
+void SortNames(VStringArray& names) {
+  for (int32_t i = 2; i <= names.Count(); ++i) {
+    const VString* before = names.GetAt(i - 1);
+    const VString* after = names.GetAt(i);
+    if (before == nullptr || after == nullptr || before->Compare(*after, false) >= 0) {
+      names.Sort(false);
+      return;
+    }
+  }
+}
 
 // The three texts of a DEVNAMES block, each checked to end inside it.
 bool DeviceTexts(const uint8_t* names, SIZE_T size, const char*& driver, const char*& device,
@@ -39,15 +65,27 @@ void VSystemServices::LoadFontLists() {
   const FONTENUMPROCA callback = [](const LOGFONTA* font, const TEXTMETRICA*, DWORD,
                                     LPARAM data) -> int {
     auto* pass = reinterpret_cast<Pass*>(data);
-    if (font != nullptr) pass->services->AddFontFamily(font, pass->printer);
+    if (font == nullptr) return 1;
+    // A name the screen listed (in any case) is met at once in the printer's
+    // pass; AddFontFamily compares any other with the list's own comparison.
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, font->lfFaceName, LF_FACESIZE);
+    std::string key = ListedKey(face);
+    if (pass->printer && pass->listed->count(key) != 0) return 1;
+    pass->services->AddFontFamily(font, pass->printer);
+    if (!pass->printer) pass->listed->insert(std::move(key));
     return 1;
   };
+  // The families are enumerated by their names, which the font configuration
+  // tells without reading a font file; a record's measures are read when it
+  // is first looked for (AddFontRecordToDescribe).
+  std::unordered_set<std::string> listed;
 
   // The screen, on a device context of the top window.
   HWND top = GetTopWindow(nullptr);
   if (HDC screen = GetDC(top)) {
-    Pass pass{this, false};
-    EnumFontFamiliesA(screen, nullptr, callback, reinterpret_cast<LPARAM>(&pass));
+    Pass pass{this, false, &listed};
+    GdiExtraEnumFontFamilyNames(screen, callback, reinterpret_cast<LPARAM>(&pass));
     ReleaseDC(top, screen);
   }
 
@@ -63,8 +101,8 @@ void VSystemServices::LoadFontLists() {
     const char* output = nullptr;
     if (DeviceTexts(names, GlobalSize(setup.hDevNames), driver, device, output)) {
       if (HDC printer = CreateICA(driver, device, output, static_cast<const DEVMODEA*>(mode))) {
-        Pass pass{this, true};
-        EnumFontFamiliesA(printer, nullptr, callback, reinterpret_cast<LPARAM>(&pass));
+        Pass pass{this, true, &listed};
+        GdiExtraEnumFontFamilyNames(printer, callback, reinterpret_cast<LPARAM>(&pass));
         DeleteDC(printer);
       }
     }
@@ -74,8 +112,8 @@ void VSystemServices::LoadFontLists() {
     GlobalFree(setup.hDevNames);
   }
 
-  fAllFonts->Sort(false);
-  fScalableFonts->Sort(false);
+  SortNames(*fAllFonts);
+  SortNames(*fScalableFonts);
 }
 
 void VSystemServices::AddFontFamily(const void* record, bool printerPass) {
@@ -88,7 +126,7 @@ void VSystemServices::AddFontFamily(const void* record, bool printerPass) {
   name.SetAnsiCText(face);
   // The printer's pass adds only what the screen lacks.
   if (printerPass && fAllFonts->Find(name) > 0) return;
-  AddFontRecord(font);
+  AddFontRecordToDescribe(font);
   if (font.elfLogFont.lfOutPrecision >= 2) {
     fScalableFonts->AppendObject(static_cast<VString*>(name.Clone()), false);
   }

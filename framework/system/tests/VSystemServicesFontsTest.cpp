@@ -10,6 +10,7 @@
 #include "framework/system/environment/VFontRecords.h"
 #include "framework/system/tests/SystemEnvironmentSupport.h"
 #include "platform/gdi/GdiFont.h"
+#include "platform/gdi/WinGdi.h"
 
 namespace {
 
@@ -52,6 +53,28 @@ TEST_F(Fonts, EveryListedNameHasItsRecord) {
   EXPECT_GE(record->elfLogFont.lfOutPrecision, 2);
   EXPECT_EQ(FindFontRecord("No Such Face"), nullptr);
   EXPECT_EQ(FindFontRecord(nullptr), nullptr);
+}
+
+// A record's measures are read from the font file when the record is first looked for, and
+// are those the family's enumeration gives.
+TEST_F(Fonts, ARecordLookedForIsTheOneTheEnumerationGives) {
+  Services().LoadFontLists();
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const char* face : {"Courier New", "Times New Roman", "Wingdings"}) {
+    ENUMLOGFONTA enumerated{};
+    EnumFontFamiliesA(
+        dc, face,
+        [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
+          std::memcpy(reinterpret_cast<ENUMLOGFONTA*>(data), font, sizeof(ENUMLOGFONTA));
+          return 0;
+        },
+        reinterpret_cast<LPARAM>(&enumerated));
+    const ENUMLOGFONTA* record = FindFontRecord(face);
+    ASSERT_NE(record, nullptr);
+    EXPECT_GT(record->elfLogFont.lfHeight, 0) << face;
+    EXPECT_EQ(std::memcmp(record, &enumerated, sizeof enumerated), 0) << face;
+  }
+  DeleteDC(dc);
 }
 
 TEST_F(Fonts, WithoutADefaultPrinterOnlyTheScreenIsListed) {

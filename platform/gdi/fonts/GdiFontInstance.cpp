@@ -218,10 +218,24 @@ std::string KeyOf(const LOGFONTA& logFont) {
   return key;
 }
 
+// The fonts realized last, kept for reuse.
+std::list<CachedFont>& KeptFonts() {
+  static std::list<CachedFont> kept;
+  return kept;
+}
+
 }  // namespace
 
+void FontInstance::LetGoOfKeptFonts() {
+  std::list<CachedFont> gone;
+  {
+    std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+    gone.swap(KeptFonts());
+  }
+}
+
 std::shared_ptr<FontInstance> FontInstance::Realize(const LOGFONTA& logFont) {
-  static std::list<CachedFont> kept;
+  std::list<CachedFont>& kept = KeptFonts();
   auto library = FontLibrary::Get();
   std::lock_guard<std::recursive_mutex> lock(library->Mutex());
   std::string key = KeyOf(logFont);

@@ -60,6 +60,8 @@ class FontInstance {
   // The realized font for a LOGFONTA: shared with every other equal LOGFONTA
   // while it lives. Never null: without a font file it measures as empty.
   static std::shared_ptr<FontInstance> Realize(const LOGFONTA& logFont);
+  // Lets go of the fonts kept for reuse (see ReleaseFontLibrary).
+  static void LetGoOfKeptFonts();
 
   ~FontInstance();
   FontInstance(const FontInstance&) = delete;

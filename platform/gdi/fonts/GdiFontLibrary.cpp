@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include "platform/gdi/GdiFont.h"
+#include "platform/gdi/fonts/GdiFontInstance.h"
 
 #ifndef QV_FONT_CONFIG
 #error "QV_FONT_CONFIG must name the font configuration file"
@@ -55,9 +57,10 @@ bool AsksFixedPitch(const LOGFONTA& logFont) {
   return (logFont.lfPitchAndFamily & 0x03) == FIXED_PITCH || (logFont.lfPitchAndFamily & 0xF0) == FF_MODERN;
 }
 
-// The pattern a LOGFONTA is matched by, substituted by the configuration.
-FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont) {
-  const std::string requested = FaceNameOf(logFont);
+// The pattern a LOGFONTA is matched by, asking for the family `requested`
+// (its face name, or the whole name a short one stands for), substituted by
+// the configuration.
+FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont, const std::string& requested) {
   const bool wantItalic = logFont.lfItalic != 0;
   const int weight = logFont.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(logFont.lfWeight, 1000);
   FcPattern* pattern = FcPatternCreate();
@@ -200,11 +203,25 @@ struct FontLibrary::Candidate {
   FcCharSet* charset = nullptr;  // a reference of our own
 };
 
+namespace {
+// The configurations alive: fontconfig's own data for the process goes with
+// the last (FcFini), and a configuration made later starts it again.
+std::atomic<int> gConfigurationsAlive{0};
+}  // namespace
+
 struct FontLibrary::FcConfigHolder {
   FcConfig* config = nullptr;
-  ~FcConfigHolder() {
-    if (config) FcConfigDestroy(config);
+  void Take(FcConfig* made) {
+    config = made;
+    gConfigurationsAlive.fetch_add(1);
   }
+  void Destroy() {
+    if (!config) return;
+    FcConfigDestroy(config);
+    config = nullptr;
+    if (gConfigurationsAlive.fetch_sub(1) == 1) FcFini();
+  }
+  ~FcConfigHolder() { Destroy(); }
 };
 
 FaceFile::FaceFile(std::shared_ptr<FontLibrary> library, FT_Face face)
@@ -243,13 +260,46 @@ char32_t FaceFile::FirstLacking() {
   return firstLacking_ = code;
 }
 
+namespace {
+
+// The library the process uses, made on first use and let go by
+// ReleaseFontLibrary; `held` tells at a glance that there is one. At the
+// process's end its configuration goes even while fonts the process never
+// deleted hold the library.
+struct HeldLibrary {
+  std::shared_ptr<FontLibrary> library;
+  ~HeldLibrary() {
+    if (library) library->LetGoOfConfiguration();
+  }
+};
+std::mutex gLibraryMaking;
+std::atomic<bool> gLibraryHeld{false};
+HeldLibrary gHeld;
+std::shared_ptr<FontLibrary>& gLibrary = gHeld.library;
+
+}  // namespace
+
 std::shared_ptr<FontLibrary> FontLibrary::Get() {
-  static std::shared_ptr<FontLibrary> library = [] {
+  if (gLibraryHeld.load(std::memory_order_acquire)) return gLibrary;
+  std::lock_guard<std::mutex> making(gLibraryMaking);
+  if (!gLibraryHeld.load(std::memory_order_relaxed)) {
     std::shared_ptr<FontLibrary> made(new FontLibrary());
     made->LoadConfiguration();
-    return made;
-  }();
-  return library;
+    gLibrary = std::move(made);
+    gLibraryHeld.store(true, std::memory_order_release);
+  }
+  return gLibrary;
+}
+
+void ReleaseFontLibrary() {
+  if (!gLibraryHeld.load(std::memory_order_acquire)) return;
+  FontInstance::LetGoOfKeptFonts();
+  std::lock_guard<std::mutex> making(gLibraryMaking);
+  gLibraryHeld.store(false, std::memory_order_release);
+  // The fonts still realized on it need only FreeType: what fontconfig
+  // gave goes now.
+  gLibrary->LetGoOfConfiguration();
+  gLibrary.reset();
 }
 
 FontLibrary::FontLibrary() : config_(std::make_unique<FcConfigHolder>()) {
@@ -265,18 +315,26 @@ FontLibrary::FontLibrary() : config_(std::make_unique<FcConfigHolder>()) {
 }
 
 FontLibrary::~FontLibrary() {
+  LetGoOfConfiguration();
+  if (freetype_) FT_Done_Library(freetype_);
+}
+
+void FontLibrary::LetGoOfConfiguration() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  ForgetFamilyFonts();
   for (auto& [key, list] : candidates_) {
     for (Candidate& candidate : list) FcCharSetDestroy(candidate.charset);
   }
-  config_.reset();
-  if (freetype_) FT_Done_Library(freetype_);
+  candidates_.clear();
+  missingGlyphFamilies_.clear();
+  config_->Destroy();
 }
 
 void FontLibrary::LoadConfiguration() {
   if (!freetype_) return;
   FcConfig* config = FcConfigCreate();
   if (!config) return;
-  config_->config = config;
+  config_->Take(config);
   if (!PinnedFontsChosen()) {
     LoadMachineConfiguration();
     return;
@@ -340,6 +398,7 @@ bool FontLibrary::AddFontFile(const std::string& path) {
   }
   families_.clear();
   CollectFamilies();
+  ForgetFamilyFonts();
   matches_.clear();
   missingGlyphFamilies_.clear();
   for (auto& [key, list] : candidates_) {
@@ -349,14 +408,37 @@ bool FontLibrary::AddFontFile(const std::string& path) {
   return true;
 }
 
+void FontLibrary::ForgetFamilyFonts() {
+  for (auto& [key, fonts] : familyFonts_) {
+    if (fonts != nullptr) FcFontSetDestroy(fonts);
+  }
+  familyFonts_.clear();
+}
+
 bool AddPrivateFontFile(const char* path) {
   return path != nullptr && FontLibrary::Get()->AddFontFile(path);
 }
 
+namespace {
+
+std::string LowerName(const std::string& name) {
+  std::string key;
+  key.reserve(name.size());
+  for (char c : name) key.push_back(LowerAscii(c));
+  return key;
+}
+
+}  // namespace
+
 void FontLibrary::CollectFamilies() {
-  // Lower-cased name -> family; the first spelling met is kept.
-  std::map<std::string, FamilyInfo> byName;
-  std::map<std::string, std::array<bool, 4>> filled;
+  // Lower-cased whole name -> family and the styles it has; the first
+  // spelling met is kept.
+  struct Gathered {
+    FamilyInfo info;
+    std::array<bool, 4> filled{};
+  };
+  std::unordered_map<std::string, Gathered> gathered;
+  std::string key;
   // The configured folders, then the files added while running.
   for (FcSetName which : {FcSetSystem, FcSetApplication}) {
     FcFontSet* set = FcConfigGetFonts(config_->config, which);
@@ -371,56 +453,108 @@ void FontLibrary::CollectFamilies() {
       FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
       int slant = FC_SLANT_ROMAN;
       FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-      FamilyStyle style{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD,
-                        slant != FC_SLANT_ROMAN};
+      // The bitmap formats carry no design units to measure by.
+      FcChar8* format = nullptr;
+      if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+        const char* kind = reinterpret_cast<const char*>(format);
+        if (std::strcmp(kind, "PCF") == 0 || std::strcmp(kind, "BDF") == 0 || std::strcmp(kind, "Windows FNT") == 0)
+          continue;
+      }
+      const bool bold = weight >= FC_WEIGHT_DEMIBOLD;
+      const bool italic = slant != FC_SLANT_ROMAN;
+      const int slot = SlotOf(bold, italic);
+      const char* path = reinterpret_cast<const char*>(file);
       FcChar8* family = nullptr;
       for (int j = 0; FcPatternGetString(font, FC_FAMILY, j, &family) == FcResultMatch; ++j) {
-        std::string name = reinterpret_cast<const char*>(family);
-        // Longer names cannot travel in a LOGFONTA, nor can names in other
-        // scripts (fontconfig gives them in UTF-8, a LOGFONTA holds ANSI).
-        if (name.empty() || name.size() >= LF_FACESIZE) continue;
-        if (std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) >= 0x80; })) continue;
-        std::string key;
-        for (char c : name) key.push_back(LowerAscii(c));
-        FamilyInfo& info = byName[key];
-        if (info.name.empty()) {
-          info.name = name;
-          info.symbol = IsSymbolFaceName(name);
-          info.styles.resize(4);
-          filled[key] = {false, false, false, false};
+        const char* name = reinterpret_cast<const char*>(family);
+        // Names in other scripts cannot travel in a LOGFONTA (fontconfig
+        // gives them in UTF-8, a LOGFONTA holds ANSI).
+        key.clear();
+        bool ascii = true;
+        for (const char* c = name; *c != 0 && ascii; ++c) {
+          ascii = uint8_t(*c) < 0x80;
+          key.push_back(LowerAscii(*c));
         }
-        int slot = SlotOf(style.bold, style.italic);
+        if (key.empty() || !ascii) continue;
+        Gathered& entry = gathered[key];
+        if (entry.info.name.empty()) {
+          entry.info.name = entry.info.configName = name;
+          entry.info.styles.resize(4);
+        }
         // Two files of one style: the one whose path sorts first, so that the
         // order in which the folders were read does not matter.
-        if (!filled[key][slot] || style.file < info.styles[slot].file) {
-          info.styles[slot] = style;
-          filled[key][slot] = true;
+        FamilyStyle& style = entry.info.styles[slot];
+        if (!entry.filled[slot] || std::strcmp(path, style.file.c_str()) < 0) {
+          style = FamilyStyle{path, index, bold, italic};
+          entry.filled[slot] = true;
         }
       }
+    }
+  }
+  // In name order from here on.
+  std::vector<std::pair<const std::string*, Gathered*>> byName;
+  byName.reserve(gathered.size());
+  for (auto& [name, entry] : gathered) byName.emplace_back(&name, &entry);
+  std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  // A LOGFONTA holds 31 characters of a name: a longer one is listed by
+  // them, unless a family is named so already or a longer name that sorts
+  // before it took them; a family it cannot be listed by keeps its faces.
+  struct Listed {
+    std::string key;
+    FamilyInfo info;
+    std::array<bool, 4> filled;
+  };
+  std::vector<Listed> listed;
+  listed.reserve(byName.size() + std::size(kStandIns));
+  std::unordered_map<std::string, size_t> listedAt;
+  for (const bool whole : {true, false}) {
+    for (auto& [name, entry] : byName) {
+      if ((name->size() < LF_FACESIZE) != whole) continue;
+      std::string shortKey = name->substr(0, LF_FACESIZE - 1);
+      if (!listedAt.emplace(shortKey, listed.size()).second) continue;
+      FamilyInfo& info = entry->info;
+      info.name.resize(std::min<size_t>(info.name.size(), LF_FACESIZE - 1));
+      info.symbol = IsSymbolFaceName(info.name);
+      listed.push_back({std::move(shortKey), std::move(info), entry->filled});
     }
   }
   // The stand-in faces listed, with the styles of their fonts, where no
   // font carries the name itself.
   for (const StandIn& standIn : kStandIns) {
-    std::string key, familyKey;
-    for (const char* c = standIn.name; *c; ++c) key.push_back(LowerAscii(*c));
-    for (const char* c = standIn.family; *c; ++c) familyKey.push_back(LowerAscii(*c));
-    const auto family = byName.find(familyKey);
-    if (!standIn.listed || byName.count(key) != 0 || family == byName.end()) continue;
-    FamilyInfo info = family->second;
-    info.name = standIn.name;
-    info.symbol = IsSymbolFaceName(info.name);
-    filled[key] = filled[familyKey];
-    byName.emplace(key, std::move(info));
+    const std::string key = LowerName(standIn.name);
+    const auto family = listedAt.find(LowerName(standIn.family));
+    if (!standIn.listed || listedAt.count(key) != 0 || family == listedAt.end()) continue;
+    Listed made = listed[family->second];
+    made.key = key;
+    made.info.name = standIn.name;
+    made.info.symbol = IsSymbolFaceName(made.info.name);
+    listedAt.emplace(key, listed.size());
+    listed.push_back(std::move(made));
   }
-  for (auto& [key, info] : byName) {
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
+  familyIndex_.clear();
+  for (Listed& family : listed) {
     std::vector<FamilyStyle> present;
     for (int slot = 0; slot < 4; ++slot) {
-      if (filled[key][slot]) present.push_back(info.styles[slot]);
+      if (family.filled[slot]) present.push_back(std::move(family.info.styles[slot]));
     }
-    info.styles = std::move(present);
-    families_.push_back(std::move(info));
+    family.info.styles = std::move(present);
+    familyIndex_.emplace(family.key, families_.size());
+    if (family.info.configName.size() >= LF_FACESIZE)
+      familyIndex_.emplace(LowerName(family.info.configName), families_.size());
+    families_.push_back(std::move(family.info));
   }
+}
+
+const FamilyInfo* FontLibrary::FindFamily(const std::string& name) const {
+  const auto found = familyIndex_.find(LowerName(name));
+  return found == familyIndex_.end() ? nullptr : &families_[found->second];
+}
+
+std::string FontLibrary::PatternFamily(const std::string& faceName) const {
+  if (faceName.size() != LF_FACESIZE - 1) return faceName;
+  const FamilyInfo* family = FindFamily(faceName);
+  return family != nullptr && SameFaceName(family->name, faceName) ? family->configName : faceName;
 }
 
 bool FontLibrary::IsSymbolFaceName(const std::string& name) {
@@ -470,16 +604,121 @@ FaceMatch FontLibrary::Match(const LOGFONTA& logFont) {
   return result;
 }
 
+namespace {
+
+// A family name as fontconfig compares family names: without its spaces,
+// its letters folded to lower case (the two letters outside ASCII that fold
+// into it, the Kelvin sign and the long s, too).
+std::string FamilyKey(const char* name) {
+  std::string key;
+  for (const char* c = name; *c != 0; ++c) {
+    if (*c == ' ') continue;
+    if (std::strncmp(c, "\xE2\x84\xAA", 3) == 0) {
+      key.push_back('k');
+      c += 2;
+    } else if (std::strncmp(c, "\xC5\xBF", 2) == 0) {
+      key.push_back('s');
+      c += 1;
+    } else {
+      key.push_back(LowerAscii(*c));
+    }
+  }
+  return key;
+}
+
+// Whether a family name is the one of a key FamilyKey made.
+bool HasFamilyKey(const char* name, const std::string& key) {
+  size_t at = 0;
+  for (const char* c = name; *c != 0; ++c) {
+    if (*c == ' ') continue;
+    char folded = LowerAscii(*c);
+    if (std::strncmp(c, "\xE2\x84\xAA", 3) == 0) {
+      folded = 'k';
+      c += 2;
+    } else if (std::strncmp(c, "\xC5\xBF", 2) == 0) {
+      folded = 's';
+      c += 1;
+    }
+    if (at == key.size() || key[at] != folded) return false;
+    ++at;
+  }
+  return at == key.size();
+}
+
+}  // namespace
+
+FcFontSet* FontLibrary::FontsOfFamily(const char* name) {
+  const std::string key = FamilyKey(name);
+  auto known = familyFonts_.find(key);
+  if (known != familyFonts_.end()) return known->second;
+  FcFontSet* fonts = FcFontSetCreate();
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = fonts != nullptr ? FcConfigGetFonts(config_->config, which) : nullptr;
+    for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      for (int j = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, j, &family) == FcResultMatch; ++j) {
+        if (!HasFamilyKey(reinterpret_cast<const char*>(family), key)) continue;
+        FcPatternReference(set->fonts[i]);
+        FcFontSetAdd(fonts, set->fonts[i]);
+        break;
+      }
+    }
+  }
+  if (fonts != nullptr && fonts->nfont == 0) {
+    FcFontSetDestroy(fonts);
+    fonts = nullptr;
+  }
+  return familyFonts_.emplace(key, fonts).first->second;
+}
+
+FcFontSet* FontLibrary::FamilyFonts(FcPattern* pattern) {
+  // The match ranks these above the family: asked for, a font outside the
+  // family could win.
+  FcValue value;
+  for (const char* object : {FC_FILE, FC_FONTFORMAT, FC_SCALABLE, FC_COLOR, FC_FOUNDRY, FC_CHARSET}) {
+    if (FcPatternGet(pattern, object, 0, &value) == FcResultMatch) return nullptr;
+  }
+  // So it ranks whether a font is variable: the family's fonts stand only
+  // when one of them is as asked.
+  FcBool variable = FcDontCare;
+  if (FcPatternGet(pattern, FC_VARIABLE, 0, &value) == FcResultMatch) {
+    if (value.type != FcTypeBool) return nullptr;
+    variable = value.u.b;
+  }
+  // The first family asked for strongly that has fonts: no font outside it
+  // ranks as high by family (the families asked for weakly rank below).
+  FcValueBinding binding = FcValueBindingWeak;
+  for (int j = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, j, &value, &binding) == FcResultMatch; ++j) {
+    if (value.type != FcTypeString) return nullptr;
+    if (binding != FcValueBindingStrong) continue;
+    FcFontSet* fonts = FontsOfFamily(reinterpret_cast<const char*>(value.u.s));
+    if (fonts == nullptr) continue;
+    for (int i = 0; i < fonts->nfont; ++i) {
+      FcBool its = FcFalse;
+      if (variable == FcDontCare || FcPatternGetBool(fonts->fonts[i], FC_VARIABLE, 0, &its) != FcResultMatch ||
+          its == variable)
+        return fonts;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
 FaceMatch FontLibrary::MatchAnew(const LOGFONTA& logFont, std::string& path, int& faceIndex) {
   FaceMatch result;
-  std::string requested = FaceNameOf(logFont);
+  const std::string requested = FaceNameOf(logFont);
+  // A family listed by the first 31 characters of its name is asked for by
+  // its whole name and reported by the name it is listed by.
+  const std::string asked = PatternFamily(requested);
   bool wantBold = logFont.lfWeight >= FW_SEMIBOLD;
   bool wantItalic = logFont.lfItalic != 0;
 
-  FcPattern* pattern = MatchPattern(config_->config, logFont);
+  FcPattern* pattern = MatchPattern(config_->config, logFont, asked);
   if (!pattern) return result;
   FcResult outcome = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config_->config, pattern, &outcome);
+  FcFontSet* family = FamilyFonts(pattern);
+  FcPattern* match = family != nullptr ? FcFontSetMatch(config_->config, &family, 1, pattern, &outcome)
+                                       : FcFontMatch(config_->config, pattern, &outcome);
   FcPatternDestroy(pattern);
   if (!match) return result;
 
@@ -496,7 +735,7 @@ FaceMatch FontLibrary::MatchAnew(const LOGFONTA& logFont, std::string& path, int
     for (int j = 0; FcPatternGetString(match, FC_FAMILY, j, &family) == FcResultMatch; ++j) {
       std::string name = reinterpret_cast<const char*>(family);
       if (j == 0) firstFamily = name;
-      if (!requested.empty() && SameFaceName(name, requested)) result.faceName = name;
+      if (!requested.empty() && SameFaceName(name, asked)) result.faceName = asked == requested ? name : requested;
     }
     // A listed stand-in face is reported by its own name, as the face that
     // stands for it matched.
@@ -527,7 +766,7 @@ std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& l
   auto found = candidates_.find(key);
   if (found != candidates_.end()) return found->second;
   std::vector<Candidate> list;
-  if (FcPattern* pattern = MatchPattern(config_->config, logFont)) {
+  if (FcPattern* pattern = MatchPattern(config_->config, logFont, PatternFamily(FaceNameOf(logFont)))) {
     FcResult outcome = FcResultNoMatch;
     // Untrimmed: a font that adds no characters to those before it may
     // still be the best of its style for the character at hand.

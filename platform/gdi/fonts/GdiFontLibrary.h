@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Export.h"
@@ -17,6 +18,10 @@ struct LOGFONTA;
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_LibraryRec_* FT_Library;
 struct hb_face_t;
+struct _FcFontSet;
+struct _FcPattern;
+typedef struct _FcFontSet FcFontSet;
+typedef struct _FcPattern FcPattern;
 
 namespace GdiFonts {
 
@@ -66,15 +71,20 @@ struct FamilyStyle {
 };
 
 struct FamilyInfo {
+  // The name it is listed and named by in a LOGFONTA: the family's own name,
+  // or its first 31 characters when the name is longer.
   std::string name;
+  // The family's whole name in the configuration, which matching asks for.
+  std::string configName;
   bool symbol = false;  // a Wingdings-coded family (symbol character set)
   std::vector<FamilyStyle> styles;  // regular, italic, bold, bold italic order
 };
 
 class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
  public:
-  // The one library, made on first use. Never null; without its configuration
-  // or fonts it matches nothing and text measures and draws as empty.
+  // The library in use, made on first use (again after ReleaseFontLibrary).
+  // Never null; without its configuration or fonts it matches nothing and
+  // text measures and draws as empty.
   static std::shared_ptr<FontLibrary> Get();
 
   ~FontLibrary();
@@ -108,8 +118,12 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   std::string MissingGlyphFamily(const LOGFONTA& logFont);
 
   // The families in name order (case-insensitive), the Windows face names
-  // that stand for fonts of the configuration among them.
+  // that stand for fonts of the configuration among them; each has a style,
+  // and its files are of outline formats, whose design metrics can be read.
   const std::vector<FamilyInfo>& Families() const { return families_; }
+  // The family listed by a name (in any case), or whose whole name in the
+  // configuration it is; null when none.
+  const FamilyInfo* FindFamily(const std::string& name) const;
 
   // Whether a face name is coded in Wingdings character codes.
   static bool IsSymbolFaceName(const std::string& name);
@@ -123,19 +137,37 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   // Opens (once) the face of a file.
   std::shared_ptr<FaceFile> OpenFace(const std::string& path, int index);
 
+  // Gives back what fontconfig gave: the configuration and what was made
+  // from it; the library then matches nothing, its opened faces stay.
+  void LetGoOfConfiguration();
+
  private:
   FontLibrary();
   void LoadConfiguration();
   void LoadMachineConfiguration();
   void CollectFamilies();
+  // The family name a pattern asks for a face name by: the whole name of the
+  // family listed by its first 31 characters, else the name itself.
+  std::string PatternFamily(const std::string& faceName) const;
   // The file and face index it opened go to path and faceIndex.
   FaceMatch MatchAnew(const LOGFONTA& logFont, std::string& path, int& faceIndex);
+  // The fonts of the family a substituted pattern asks for first and
+  // strongly, among which its match lies, when nothing the match ranks above
+  // the family is asked; null when the match is to be sought among all.
+  FcFontSet* FamilyFonts(FcPattern* pattern);
+  // The fonts carrying a family name as fontconfig compares names, in the
+  // configuration's order; null when none.
+  FcFontSet* FontsOfFamily(const char* name);
+  void ForgetFamilyFonts();
 
   std::recursive_mutex mutex_;
   FT_Library freetype_ = nullptr;
   struct FcConfigHolder;
   std::unique_ptr<FcConfigHolder> config_;
   std::vector<FamilyInfo> families_;
+  // Lower-cased listed names, and lower-cased whole names that differ from
+  // them, to the index of their family.
+  std::unordered_map<std::string, size_t> familyIndex_;
   // Opened faces, held weakly: the realized fonts own them, and a face whose
   // last font went is opened again when asked for.
   struct OpenFile {
@@ -154,6 +186,9 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
     int index = 0;
   };
   std::map<std::string, KnownMatch> matches_;
+  // FontsOfFamily's sets, by the family's name as fontconfig compares it
+  // (null: no font of it).
+  std::unordered_map<std::string, FcFontSet*> familyFonts_;
   // The fonts a match sorts, by the match's key (face, weight, slant,
   // pitch): each font's family and its characters, made on first need.
   struct Candidate;
@@ -171,7 +206,14 @@ bool SameFaceName(const std::string& a, const std::string& b);
 // caller holds the library's lock.
 bool HasMissingGlyphMark(FT_Face face);
 
-// FontLibrary::AddFontFile on the one library, for the test programs, which
+// Lets go of the library in use and of the realized fonts kept for reuse,
+// when the module stops: its fontconfig configuration goes at once, and
+// fontconfig's own data with the last configuration; its FreeType library
+// goes when the last font realized on it goes. The next use of fonts makes
+// a new library. Called when no other thread uses fonts.
+QV_PLATFORM_API void ReleaseFontLibrary();
+
+// FontLibrary::AddFontFile on the library in use, for the test programs, which
 // see only the exported names of the platform library.
 QV_PLATFORM_API bool AddPrivateFontFile(const char* path);
 
