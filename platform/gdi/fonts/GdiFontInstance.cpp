@@ -376,16 +376,41 @@ bool FontInstance::LoadOutline(char32_t unit) {
 }
 
 std::shared_ptr<FontInstance> FontInstance::Fallback(char32_t code) {
-  if (!file_ || symbolCodes_ || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+  // A character that shows nothing needs no face.
+  if (!file_ || symbolCodes_ || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ||
+      IsDefaultIgnorable(code))
     return nullptr;
-  auto library = FontLibrary::Get();
-  std::lock_guard<std::recursive_mutex> lock(library->Mutex());
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   auto known = fallbackOf_.find(code);
   if (known == fallbackOf_.end()) {
     const bool lacks = FT_Get_Char_Index(file_->Face(), code) == 0;
-    known = fallbackOf_.emplace(code, lacks ? SlotOf(library->FallbackFamily(logFont_, code)) : -1).first;
+    known = fallbackOf_.emplace(code, lacks ? SlotDrawing(&code, 1) : -1).first;
   }
   return FontOfSlot(known->second);
+}
+
+int FontInstance::SlotDrawing(const char32_t* codes, size_t count) {
+  // fontconfig's list of a face's characters may hold one its character
+  // map lacks (a Type 1 face's, as FreeType reads it): a family is taken
+  // only where the face it resolves to in this size and style has them
+  // all itself. Its font then draws them with no fallback of its own, so
+  // that no chain of fallbacks comes back to a face it passed.
+  std::shared_ptr<FontInstance> taken;
+  std::vector<std::string> refused;
+  const std::string family = FontLibrary::Get()->FallbackFamily(
+      logFont_, codes, count, [&](const std::string& name) {
+        if (SameFaceName(name, faceName_) || std::find(refused.begin(), refused.end(), name) != refused.end())
+          return false;
+        std::shared_ptr<FontInstance> font = Alike(name);
+        bool draws = font && font->file_ != file_ && !font->symbolCodes_;
+        for (size_t i = 0; draws && i < count; ++i) draws = font->GlyphIndexUnderLock(codes[i]) != 0;
+        if (!draws) refused.push_back(name);
+        if (draws) taken = std::move(font);
+        return draws;
+      });
+  const int slot = SlotOf(family);
+  if (slot >= 0 && taken) fallbackSlots_[size_t(slot)].font = taken;
+  return slot;
 }
 
 std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string& codes) {
@@ -396,7 +421,7 @@ std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string
   if (known == clusterFallbackOf_.end()) {
     bool lacks = false;
     for (char32_t code : codes) lacks = lacks || GlyphIndex(code) == 0;
-    const int slot = lacks ? SlotOf(library->FallbackFamily(logFont_, codes.data(), codes.size())) : -1;
+    const int slot = lacks ? SlotDrawing(codes.data(), codes.size()) : -1;
     // A text of many odd clusters starts the answers afresh rather than
     // keep them all.
     if (clusterFallbackOf_.size() >= kKeptClusterFallbacks) clusterFallbackOf_.clear();
@@ -475,8 +500,9 @@ char32_t FontInstance::ShownCharacter(char32_t code) const {
 std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code) {
   if (std::shared_ptr<FontInstance> fallback = Fallback(code)) return fallback;
   // Code 0 is no character (a terminator counted into a run): it shows
-  // the face's own mark.
-  if (!file_ || symbolCodes_ || code == 0 || GlyphIndex(code) != 0) return nullptr;
+  // the face's own mark. Nor does a character that shows nothing take
+  // another font's.
+  if (!file_ || symbolCodes_ || code == 0 || IsDefaultIgnorable(code) || GlyphIndex(code) != 0) return nullptr;
   auto library = FontLibrary::Get();
   std::lock_guard<std::recursive_mutex> lock(library->Mutex());
   if (blankMissingGlyph_ < 0) blankMissingGlyph_ = HasMissingGlyphMark(file_->Face()) ? 0 : 1;
@@ -492,13 +518,44 @@ std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code) {
   return font;
 }
 
-uint32_t FontInstance::ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by) {
+namespace {
+// A character of no script of its own (a space, a digit, punctuation, a
+// danda) or one that takes its letter's.
+bool OfNoScript(char32_t code) {
+  static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+  const hb_script_t script = hb_unicode_script(unicode, code);
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
+}  // namespace
+
+std::shared_ptr<FontInstance> FontInstance::DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before) {
+  std::shared_ptr<FontInstance> by = DrawnBy(code);
+  // A character another font draws stays in the face of the characters
+  // before it where that face has it: a script's punctuation in its face.
+  if (by && *before && by != *before && !(*before)->symbolCodes_ && (*before)->GlyphIndexUnderLock(code) != 0)
+    by = *before;
+  // That face goes on over the characters of no script of their own this
+  // font draws (the space between a word and its danda).
+  if (by) {
+    *before = by;
+  } else if (*before && !OfNoScript(code)) {
+    before->reset();
+  }
+  return by;
+}
+
+uint32_t FontInstance::ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by,
+                                  std::shared_ptr<FontInstance>* before) {
   by->reset();
   if (!file_) return 0;
   std::array<uint32_t, 256>* page = code <= 0xFFFF ? ownGlyphs_[code >> 8].get() : nullptr;
-  if (page != nullptr && (*page)[code & 0xFF] != 0) return (*page)[code & 0xFF];
+  if (page != nullptr && (*page)[code & 0xFF] != 0) {
+    if (before && *before && !OfNoScript(code)) before->reset();
+    return (*page)[code & 0xFF];
+  }
   // A missing glyph may be drawn by a font added later.
-  *by = DrawnBy(code);
+  std::shared_ptr<FontInstance> none;
+  *by = DrawnInText(code, before ? before : &none);
   if (*by) return (*by)->GlyphIndex(code);
   return GlyphIndex(code);
 }
@@ -508,6 +565,7 @@ void FontInstance::ShownGlyphs(const char16_t* units, size_t count, uint32_t* in
   others->clear();
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   std::shared_ptr<FontInstance> by;
+  std::shared_ptr<FontInstance> before;
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) {
@@ -515,7 +573,7 @@ void FontInstance::ShownGlyphs(const char16_t* units, size_t count, uint32_t* in
       fonts[i] = kNoGlyph;
       continue;
     }
-    indices[i] = ShownGlyph(code, &by);
+    indices[i] = ShownGlyph(code, &by, &before);
     fonts[i] = kThisFont;
     if (!by) continue;
     const auto known = std::find(others->begin(), others->end(), by);
@@ -544,20 +602,24 @@ int FontInstance::Advance(char32_t code) {
     // missing-glyph box, which takes its room.
     if (!symbolCodes_ && (IsDefaultIgnorable(code) || IsNonspacingMark(code))) {
       std::shared_ptr<FontInstance> by;
-      if (IsDefaultIgnorable(code) || ShownGlyph(code, &by) != 0) return 0;
+      if (IsDefaultIgnorable(code) || ShownGlyph(code, &by, nullptr) != 0) return 0;
     }
-    if (std::shared_ptr<FontInstance> other = DrawnBy(code)) {
-      *slot = other->Advance(code);
-    } else if (LoadOutline(code)) {
-      FT_Pos advance = file_->Face()->glyph->advance.x;
-      *slot = static_cast<int32_t>((advance + 32) >> 6) + boldPixels_;
-    }
+    // The other font's own glyph, as it is drawn: never its fallback's.
+    std::shared_ptr<FontInstance> other = DrawnBy(code);
+    *slot = (other ? *other : *this).OwnAdvance(code);
   }
   return *slot;
 }
 
+int32_t FontInstance::OwnAdvance(char32_t code) {
+  if (!LoadOutline(code)) return 0;
+  return static_cast<int32_t>((file_->Face()->glyph->advance.x + 32) >> 6) + boldPixels_;
+}
+
 void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  const char32_t lacking = FirstLacking();
+  std::shared_ptr<FontInstance> before;
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) {
@@ -567,6 +629,11 @@ void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
     const std::array<int32_t, 256>* page = code <= 0xFFFF ? advances_[code >> 8].get() : nullptr;
     const int32_t known = page != nullptr ? (*page)[code & 0xFF] : -1;
     out[i] = known >= 0 ? known : Advance(code);
+    // A character drawn in the face of the characters before it takes
+    // that face's advance.
+    if ((code < lacking && !before) || out[i] == 0) continue;
+    std::shared_ptr<FontInstance> by = DrawnInText(code, &before);
+    if (by && by != DrawnBy(code)) out[i] = by->Advance(code);
   }
   // A character joining a cluster takes what it adds to the cluster's
   // shaped width.
@@ -577,8 +644,25 @@ std::shared_ptr<const Mask> FontInstance::Glyph(char32_t unit) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   auto found = glyphs_.find(unit);
   if (found != glyphs_.end()) return found->second;
-  if (std::shared_ptr<FontInstance> other = DrawnBy(unit)) return other->Glyph(unit);
+  // A character that shows nothing draws nothing, whatever the face has
+  // for it.
+  static const auto kNothing = std::make_shared<const Mask>();
+  if (!symbolCodes_ && IsDefaultIgnorable(unit)) return kNothing;
+  if (std::shared_ptr<FontInstance> other = DrawnBy(unit)) return other->OwnGlyph(unit);
+  return OwnGlyph(unit);
+}
 
+std::shared_ptr<const Mask> FontInstance::GlyphInText(char32_t code, std::shared_ptr<FontInstance>* before) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  if (*before || (code >= FirstLacking() && !IsDefaultIgnorable(code))) {
+    if (std::shared_ptr<FontInstance> other = DrawnInText(code, before)) return other->OwnGlyph(code);
+  }
+  return Glyph(code);
+}
+
+std::shared_ptr<const Mask> FontInstance::OwnGlyph(char32_t unit) {
+  auto found = glyphs_.find(unit);
+  if (found != glyphs_.end()) return found->second;
   if (glyphBytes_ > kMaxGlyphCacheBytes) {
     glyphs_.clear();
     indexedGlyphs_.clear();

@@ -124,6 +124,18 @@ class FontInstance {
   // stands in, at the same size and style. Null when this font shows it.
   std::shared_ptr<FontInstance> DrawnBy(char32_t code);
 
+  // The font that draws a character of a text, as DrawnBy, but for a
+  // character this face lacks that the font of the characters before it,
+  // `*before` (null: this font), has in its own face: that font, as a
+  // script's punctuation stays in its face. `*before` becomes the font
+  // that draws it; it goes on over the characters of no script of their
+  // own (spaces, digits, punctuation) this font draws, and is null after
+  // any other. The caller holds the lock.
+  std::shared_ptr<FontInstance> DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before);
+  // The glyph of a character of a text, as Glyph, from the font
+  // DrawnInText says.
+  std::shared_ptr<const Mask> GlyphInText(char32_t code, std::shared_ptr<FontInstance>* before);
+
   // The glyph of this face by its index, rendered as Glyph renders a
   // character's: the glyphs a shaped run draws.
   std::shared_ptr<const Mask> IndexedGlyph(uint32_t index);
@@ -190,8 +202,17 @@ class FontInstance {
   bool LoadGlyph(uint32_t index);
   Mask RenderLoaded();
   // The glyph that shows a character and the font it comes from (`*by`,
-  // null for this font); the caller holds the lock.
-  uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by);
+  // null for this font), in a text as DrawnInText says where `before` is
+  // given; the caller holds the lock.
+  uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by, std::shared_ptr<FontInstance>* before);
+  // The slot of the first family that draws every one of the codes in
+  // this font's size and style from its own face (-1 for none); the
+  // caller holds the lock.
+  int SlotDrawing(const char32_t* codes, size_t count);
+  // The advance and the glyph of a character in this face alone, with no
+  // fallback; the caller holds the lock.
+  int32_t OwnAdvance(char32_t code);
+  std::shared_ptr<const Mask> OwnGlyph(char32_t code);
   // This font's size and style in another family; null when it has no file.
   std::shared_ptr<FontInstance> Alike(const std::string& family) const;
   // The slot of a fallback family (-1 for none, or the face's own), and

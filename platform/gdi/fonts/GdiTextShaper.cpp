@@ -213,6 +213,7 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
   size_t clusterStart = 0;
   char32_t before = 0;
   size_t beforeEnd = 0;
+  std::shared_ptr<FontInstance> beforeFont;
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
@@ -225,7 +226,7 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
                  LinkedByVirama(units + clusterStart, first - clusterStart, code));
     const bool joins = inside && (IsDefaultIgnorable(code) || clusterFont->GlyphIndexUnderLock(code) != 0);
     if (!joins) {
-      std::shared_ptr<FontInstance> by = font.DrawnBy(code);
+      std::shared_ptr<FontInstance> by = font.DrawnInText(code, &beforeFont);
       clusterFont = by ? by.get() : &font;
       clusterIndex = FontInstance::kThisFont;
       if (by) {
