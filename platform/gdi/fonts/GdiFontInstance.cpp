@@ -528,12 +528,15 @@ bool OfNoScript(char32_t code) {
 }
 }  // namespace
 
-std::shared_ptr<FontInstance> FontInstance::DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before) {
+std::shared_ptr<FontInstance> FontInstance::DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before,
+                                                        bool* moved) {
   std::shared_ptr<FontInstance> by = DrawnBy(code);
   // A character another font draws stays in the face of the characters
   // before it where that face has it: a script's punctuation in its face.
-  if (by && *before && by != *before && !(*before)->symbolCodes_ && (*before)->GlyphIndexUnderLock(code) != 0)
-    by = *before;
+  const bool stays =
+      by && *before && by != *before && !(*before)->symbolCodes_ && (*before)->GlyphIndexUnderLock(code) != 0;
+  if (stays) by = *before;
+  if (moved) *moved = stays;
   // That face goes on over the characters of no script of their own this
   // font draws (the space between a word and its danda).
   if (by) {
@@ -632,8 +635,9 @@ void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
     // A character drawn in the face of the characters before it takes
     // that face's advance.
     if ((code < lacking && !before) || out[i] == 0) continue;
-    std::shared_ptr<FontInstance> by = DrawnInText(code, &before);
-    if (by && by != DrawnBy(code)) out[i] = by->Advance(code);
+    bool moved = false;
+    std::shared_ptr<FontInstance> by = DrawnInText(code, &before, &moved);
+    if (moved) out[i] = by->Advance(code);
   }
   // A character joining a cluster takes what it adds to the cluster's
   // shaped width.

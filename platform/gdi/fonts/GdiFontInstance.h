@@ -130,8 +130,10 @@ class FontInstance {
   // script's punctuation stays in its face. `*before` becomes the font
   // that draws it; it goes on over the characters of no script of their
   // own (spaces, digits, punctuation) this font draws, and is null after
-  // any other. The caller holds the lock.
-  std::shared_ptr<FontInstance> DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before);
+  // any other. `*moved`, where given, tells whether the answer is not
+  // DrawnBy's. The caller holds the lock.
+  std::shared_ptr<FontInstance> DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before,
+                                            bool* moved = nullptr);
   // The glyph of a character of a text, as Glyph, from the font
   // DrawnInText says.
   std::shared_ptr<const Mask> GlyphInText(char32_t code, std::shared_ptr<FontInstance>* before);
