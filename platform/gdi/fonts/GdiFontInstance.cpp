@@ -658,9 +658,7 @@ std::shared_ptr<const Mask> FontInstance::Glyph(char32_t unit) {
 
 std::shared_ptr<const Mask> FontInstance::GlyphInText(char32_t code, std::shared_ptr<FontInstance>* before) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
-  if (*before || (code >= FirstLacking() && !IsDefaultIgnorable(code))) {
-    if (std::shared_ptr<FontInstance> other = DrawnInText(code, before)) return other->OwnGlyph(code);
-  }
+  if (std::shared_ptr<FontInstance> other = DrawnInText(code, before)) return other->OwnGlyph(code);
   return Glyph(code);
 }
 
