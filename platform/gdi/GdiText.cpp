@@ -303,8 +303,6 @@ void DrawShapedGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, cons
 void DrawPlainGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, const RunPlace& place, COLORREF ink) {
   MaskPainter painter(dc, ink, place.Clip());
   int64_t position = 0;
-  // The face of the characters before, where another font drew them.
-  std::shared_ptr<FontInstance> before;
   const char32_t lacking = font.FirstLacking();
   for (size_t i = 0; i < run.units.size(); ++i) {
     // Each character's origin is rounded on its own, so turned text keeps
@@ -313,7 +311,9 @@ void DrawPlainGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, const
     const int64_t gy = RoundToInt64(place.originY + static_cast<double>(position) * place.dirY);
     const char32_t code = GdiFonts::RunCharacterAt(run.units.data(), run.units.size(), i);
     if (code != 0 || run.units[i] == 0)
-      painter.Paint(gx, gy, *(code < lacking && !before ? font.Glyph(code) : font.GlyphInText(code, &before)));
+      painter.Paint(gx, gy,
+                    *(code < lacking ? font.Glyph(code)
+                                     : font.GlyphInRun(run.units.data(), run.units.size(), i, code)));
     position += run.advances[i];
   }
 }

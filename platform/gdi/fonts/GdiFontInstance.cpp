@@ -519,46 +519,59 @@ std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code) {
 }
 
 namespace {
-// A character of no script of its own (a space, a digit, punctuation, a
-// danda) or one that takes its letter's.
-bool OfNoScript(char32_t code) {
+// A space, a digit or punctuation of no script of its own (a danda, a
+// comma): text of several scripts shares it.
+bool IsSharedPunctuation(char32_t code) {
   static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
   const hb_script_t script = hb_unicode_script(unicode, code);
-  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+  if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED) return false;
+  switch (hb_unicode_general_category(unicode, code)) {
+    case HB_UNICODE_GENERAL_CATEGORY_CONNECT_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_DASH_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_INITIAL_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_FINAL_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR:
+      return true;
+    default:
+      return false;
+  }
 }
+
+// How far back a run is looked at for the character whose face its
+// punctuation takes.
+constexpr size_t kLookedBack = 32;
 }  // namespace
 
-std::shared_ptr<FontInstance> FontInstance::DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before,
-                                                        bool* moved) {
-  std::shared_ptr<FontInstance> by = DrawnBy(code);
-  // A character another font draws stays in the face of the characters
-  // before it where that face has it: a script's punctuation in its face.
-  const bool stays =
-      by && *before && by != *before && !(*before)->symbolCodes_ && (*before)->GlyphIndexUnderLock(code) != 0;
-  if (stays) by = *before;
-  if (moved) *moved = stays;
-  // That face goes on over the characters of no script of their own this
-  // font draws (the space between a word and its danda).
-  if (by) {
-    *before = by;
-  } else if (*before && !OfNoScript(code)) {
-    before->reset();
+std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code) {
+  if (!file_ || symbolCodes_ || !IsSharedPunctuation(code) || GlyphIndexUnderLock(code) != 0) return nullptr;
+  const std::shared_ptr<FontInstance> by = DrawnBy(code);
+  if (!by) return nullptr;
+  // The nearest character before that is no shared punctuation, a mark or
+  // a character that shows nothing: where another face draws it and has
+  // this one too, this one stays in that face.
+  for (size_t j = std::min(i, count), looked = 0; j-- > 0 && looked < kLookedBack; ++looked) {
+    const char32_t c = RunCharacterAt(units, count, j);
+    if ((c == 0 && units[j] != 0) || IsSharedPunctuation(c) || IsDefaultIgnorable(c) || IsNonspacingMark(c))
+      continue;
+    if (GlyphIndexUnderLock(c) != 0) return nullptr;
+    std::shared_ptr<FontInstance> other = DrawnBy(c);
+    if (other && other != by && !other->symbolCodes_ && other->GlyphIndexUnderLock(code) != 0) return other;
+    return nullptr;
   }
-  return by;
+  return nullptr;
 }
 
-uint32_t FontInstance::ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by,
-                                  std::shared_ptr<FontInstance>* before) {
+uint32_t FontInstance::ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by) {
   by->reset();
   if (!file_) return 0;
   std::array<uint32_t, 256>* page = code <= 0xFFFF ? ownGlyphs_[code >> 8].get() : nullptr;
-  if (page != nullptr && (*page)[code & 0xFF] != 0) {
-    if (before && *before && !OfNoScript(code)) before->reset();
-    return (*page)[code & 0xFF];
-  }
+  if (page != nullptr && (*page)[code & 0xFF] != 0) return (*page)[code & 0xFF];
   // A missing glyph may be drawn by a font added later.
-  std::shared_ptr<FontInstance> none;
-  *by = DrawnInText(code, before ? before : &none);
+  *by = DrawnBy(code);
   if (*by) return (*by)->GlyphIndex(code);
   return GlyphIndex(code);
 }
@@ -568,7 +581,6 @@ void FontInstance::ShownGlyphs(const char16_t* units, size_t count, uint32_t* in
   others->clear();
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   std::shared_ptr<FontInstance> by;
-  std::shared_ptr<FontInstance> before;
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) {
@@ -576,7 +588,13 @@ void FontInstance::ShownGlyphs(const char16_t* units, size_t count, uint32_t* in
       fonts[i] = kNoGlyph;
       continue;
     }
-    indices[i] = ShownGlyph(code, &by, &before);
+    indices[i] = ShownGlyph(code, &by);
+    if (by) {
+      if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) {
+        by = std::move(before);
+        indices[i] = by->GlyphIndexUnderLock(code);
+      }
+    }
     fonts[i] = kThisFont;
     if (!by) continue;
     const auto known = std::find(others->begin(), others->end(), by);
@@ -605,7 +623,7 @@ int FontInstance::Advance(char32_t code) {
     // missing-glyph box, which takes its room.
     if (!symbolCodes_ && (IsDefaultIgnorable(code) || IsNonspacingMark(code))) {
       std::shared_ptr<FontInstance> by;
-      if (IsDefaultIgnorable(code) || ShownGlyph(code, &by, nullptr) != 0) return 0;
+      if (IsDefaultIgnorable(code) || ShownGlyph(code, &by) != 0) return 0;
     }
     // The other font's own glyph, as it is drawn: never its fallback's.
     std::shared_ptr<FontInstance> other = DrawnBy(code);
@@ -622,7 +640,6 @@ int32_t FontInstance::OwnAdvance(char32_t code) {
 void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   const char32_t lacking = FirstLacking();
-  std::shared_ptr<FontInstance> before;
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) {
@@ -632,12 +649,10 @@ void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
     const std::array<int32_t, 256>* page = code <= 0xFFFF ? advances_[code >> 8].get() : nullptr;
     const int32_t known = page != nullptr ? (*page)[code & 0xFF] : -1;
     out[i] = known >= 0 ? known : Advance(code);
-    // A character drawn in the face of the characters before it takes
+    // Punctuation drawn in the face of the characters before it takes
     // that face's advance.
-    if ((code < lacking && !before) || out[i] == 0) continue;
-    bool moved = false;
-    std::shared_ptr<FontInstance> by = DrawnInText(code, &before, &moved);
-    if (moved) out[i] = by->Advance(code);
+    if (code < lacking || out[i] == 0) continue;
+    if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) out[i] = before->Advance(code);
   }
   // A character joining a cluster takes what it adds to the cluster's
   // shaped width.
@@ -656,9 +671,9 @@ std::shared_ptr<const Mask> FontInstance::Glyph(char32_t unit) {
   return OwnGlyph(unit);
 }
 
-std::shared_ptr<const Mask> FontInstance::GlyphInText(char32_t code, std::shared_ptr<FontInstance>* before) {
+std::shared_ptr<const Mask> FontInstance::GlyphInRun(const char16_t* units, size_t count, size_t i, char32_t code) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
-  if (std::shared_ptr<FontInstance> other = DrawnInText(code, before)) return other->OwnGlyph(code);
+  if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) return before->OwnGlyph(code);
   return Glyph(code);
 }
 

@@ -124,19 +124,17 @@ class FontInstance {
   // stands in, at the same size and style. Null when this font shows it.
   std::shared_ptr<FontInstance> DrawnBy(char32_t code);
 
-  // The font that draws a character of a text, as DrawnBy, but for a
-  // character this face lacks that the font of the characters before it,
-  // `*before` (null: this font), has in its own face: that font, as a
-  // script's punctuation stays in its face. `*before` becomes the font
-  // that draws it; it goes on over the characters of no script of their
-  // own (spaces, digits, punctuation) this font draws, and is null after
-  // any other. `*moved`, where given, tells whether the answer is not
-  // DrawnBy's. The caller holds the lock.
-  std::shared_ptr<FontInstance> DrawnInText(char32_t code, std::shared_ptr<FontInstance>* before,
-                                            bool* moved = nullptr);
-  // The glyph of a character of a text, as Glyph, from the font
-  // DrawnInText says.
-  std::shared_ptr<const Mask> GlyphInText(char32_t code, std::shared_ptr<FontInstance>* before);
+  // The face of the characters before a run's unit `i`, for its character
+  // `code` where it is a space, a digit or punctuation of no script of its
+  // own that this face lacks: the face that draws the nearest character
+  // before it that is none of these (nor a mark, nor one that shows
+  // nothing), where that is another font than DrawnBy's and has it too, as
+  // a script's punctuation stays in its face. Null otherwise: DrawnBy's
+  // font draws it. The caller holds the lock.
+  std::shared_ptr<FontInstance> FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code);
+  // The glyph of a run's unit `i` (its character `code`), as Glyph, from
+  // the face FaceBefore gives where it gives one.
+  std::shared_ptr<const Mask> GlyphInRun(const char16_t* units, size_t count, size_t i, char32_t code);
 
   // The glyph of this face by its index, rendered as Glyph renders a
   // character's: the glyphs a shaped run draws.
@@ -204,9 +202,8 @@ class FontInstance {
   bool LoadGlyph(uint32_t index);
   Mask RenderLoaded();
   // The glyph that shows a character and the font it comes from (`*by`,
-  // null for this font), in a text as DrawnInText says where `before` is
-  // given; the caller holds the lock.
-  uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by, std::shared_ptr<FontInstance>* before);
+  // null for this font); the caller holds the lock.
+  uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by);
   // The slot of the first family that draws every one of the codes in
   // this font's size and style from its own face (-1 for none); the
   // caller holds the lock.

@@ -213,7 +213,6 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
   size_t clusterStart = 0;
   char32_t before = 0;
   size_t beforeEnd = 0;
-  std::shared_ptr<FontInstance> beforeFont;
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) continue;
@@ -226,7 +225,10 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
                  LinkedByVirama(units + clusterStart, first - clusterStart, code));
     const bool joins = inside && (IsDefaultIgnorable(code) || clusterFont->GlyphIndexUnderLock(code) != 0);
     if (!joins) {
-      std::shared_ptr<FontInstance> by = font.DrawnInText(code, &beforeFont);
+      std::shared_ptr<FontInstance> by = font.DrawnBy(code);
+      if (by) {
+        if (std::shared_ptr<FontInstance> before = font.FaceBefore(units, count, i, code)) by = std::move(before);
+      }
       clusterFont = by ? by.get() : &font;
       clusterIndex = FontInstance::kThisFont;
       if (by) {
