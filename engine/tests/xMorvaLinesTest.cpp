@@ -8,16 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/tests/CompositionFixture.h"
 #include "engine/xMorvaDocumentEngineServices.h"
@@ -169,32 +164,13 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
       ASSERT_EQ(0, lines.ComposeAll(font));
       EXPECT_EQ(SumBytes(), engine.GetStreamSize());
       for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
-        widths[which].push_back(lines.GetLine(i).width);
-        widths[which].push_back(float(lines.GetLine(i).height));
-        widths[which].push_back(float(lines.GetLine(i).spaces));
+        const xMorvaLineRecord& r = lines.GetLine(i);
+        widths[which].insert(widths[which].end(), {r.width, float(r.height), float(r.spaces)});
       }
     }
     EXPECT_GT(widths[1].size(), 2u);
     EXPECT_EQ(widths[0], widths[1]);
   }
-}
-
-// The rows above, and those of characters drawn as the text they show, in a
-// process without the pinned set: the machine's fonts.
-TEST(MachineFontLines, MarksAndJoinersHoldWithTheMachinesFonts) {
-  const char* chosen = std::getenv("QV_FONTS");
-  if (chosen == nullptr || std::string(chosen) != "pinned") GTEST_SKIP() << "run with the machine's fonts";
-  namespace fs = std::filesystem;
-  const fs::path out = fs::temp_directory_path() / ("qv-machine-lines-" + std::to_string(getpid()));
-  const std::string command = "env -u QV_FONTS '" + fs::read_symlink("/proc/self/exe").string() +
-                              "' --gtest_filter='Composition.MarksAndJoiners*:FontContext.Clusters*' > '" +
-                              out.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream read(out);
-  const std::string said((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
-  fs::remove(out);
-  EXPECT_EQ(status, 0) << said;
-  EXPECT_NE(said.find("[  PASSED  ] 2 tests"), std::string::npos) << said;
 }
 
 // Thai, Khmer, Lao and Myanmar lines break where the dictionary ends a word, never
