@@ -102,14 +102,15 @@ class FontInstance {
 
   // The font that draws a character the face lacks, as the platform's font
   // linking does: the same size and style in the first configured family
-  // that has it. Null when the face has the character itself, or no font
-  // has it (the face then shows its missing-glyph mark); a symbol font has
-  // none.
+  // whose face has it in its own character map, and so draws it without a
+  // fallback of its own. Null when the face has the character itself, or
+  // no font has it (the face then shows its missing-glyph mark), or it
+  // shows nothing (a joiner, a selector); a symbol font has none.
   std::shared_ptr<FontInstance> Fallback(char32_t code);
   // The font that draws a cluster (a letter with its marks) whole when this
   // face lacks some of its characters: the same size and style in the
-  // first configured family that has every one of them, so that its marks
-  // are placed on its letter by one font. Null when the face has them all,
+  // first configured family whose face has every one of them, so that its
+  // marks are placed on its letter by one font. Null when the face has them all,
   // or no font has.
   std::shared_ptr<FontInstance> ClusterFallback(const std::u32string& codes);
   // The lowest character from U+0020 on that this face lacks (the
