@@ -125,9 +125,10 @@ TEST_F(FontContext, RunsHoldAtMost512Units) {
 }
 
 TEST_F(FontContext, JustifiedSpacesShareTheExtraWidthInOrder) {
-  // Natural width measured first, then 10 pixels more available.
+  // Natural width measured first, then 10 pixels more available. A
+  // zero-width space is no space a justified line widens.
   font.BeginLineAt(&line, 0, 0, 400, true);
-  const std::u16string text = u"aa bb cc dd";
+  const std::u16string text = u"aa bb \u200Bcc dd";
   line.width = float(Advances(text));
   line.available = int32_t(std::ceil(line.width)) + 10;
   line.spaces = 3;
