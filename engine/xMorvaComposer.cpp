@@ -560,7 +560,7 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   const bool space = IsSpaceUnit(u.unit);
   const double xBefore = fX;
   Place(u.width, u.unit, u.placed);
-  if (space) fRec.spaces += 1;
+  if (space && IsStretchableSpaceUnit(u.unit)) fRec.spaces += 1;
   // The unit ends the element's text (a shown soft hyphen above all): a
   // break here ends the line after the element, which counts on it.
   const bool endsElement = fElementEnd != 0 && fAt + 2 >= fElementEnd;
@@ -1002,7 +1002,7 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   if (opp.pageNumbers > 0) fRec.flags |= kLineHasPageNumbers;
   fRec.positions = opp.positions;
   fRec.width = float(opp.widthTo);
-  fRec.spaces = opp.spaces - (opp.kind == kLineBreakAtSpace ? 1 : 0);
+  fRec.spaces = opp.spaces - (opp.kind == kLineBreakAtSpace && IsStretchableSpaceUnit(opp.unit) ? 1 : 0);
   if (fSoftHyphen != nullptr && fSoftHyphen + kElementHeadSize + 2 <= fS + opp.byteAfter)
     fSoftHyphen = nullptr;  // at a soft-hyphen break its hyphen stays shown
   const uint16_t kind = opp.kind;

@@ -1045,7 +1045,7 @@ bool xMorvaDocumentLayout::TakeTypedUnit(int16_t part, const xMorvaLineLocation&
     if (afterShrinks > 0) NarrowTab(w, after.at, after.width, afterShrinks);
     engine.UnlockStream();
   }
-  lines.TakeInsertedUnit(where.line, lineGrows, IsSpaceUnit(unit));
+  lines.TakeInsertedUnit(where.line, lineGrows, IsStretchableSpaceUnit(unit));
   if (part == kBody) fPages->AddToPage(fPages->FindPageForLine(where.line), 1, 2);
   return true;
 }

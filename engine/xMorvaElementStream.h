@@ -132,6 +132,9 @@ inline uint32_t SkipOrdinaryUnits(const uint8_t* s, uint32_t at, uint32_t size) 
 inline bool IsBreakCode(uint16_t code) { return code == xMorvaElementCode::ColBreak || code == xMorvaElementCode::PageBreak; }
 // 32 and U+2000 to U+200B.
 constexpr bool IsSpaceUnit(char16_t unit) { return unit == 32 || (unit >= 0x2000 && unit <= 0x200B); }
+// A space that a justified line widens: not the zero-width space, which
+// shows nothing and takes no room wherever it stands.
+constexpr bool IsStretchableSpaceUnit(char16_t unit) { return IsSpaceUnit(unit) && unit != 0x200B; }
 // A unit after which a line may break: a space, a soft hyphen's, a hyphen,
 // a dash, and a character of the scripts that may break after any of their
 // characters (U+1100 to U+1DFF, U+3000 to U+FB4F: jamo, CJK). Not Khmer's,

@@ -472,7 +472,7 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
     }
     unit = upper;
   }
-  if (IsSpace(unit) && fJustifyActive && fSpacesLeft > 0) {
+  if (IsStretchableSpaceUnit(unit) && fJustifyActive && fSpacesLeft > 0) {
     FlushRun(flags);
     BreakCluster();
     const int32_t share = fExtraLeft / fSpacesLeft;
@@ -614,7 +614,7 @@ double xMorvaFont::MeasureCharWidth(const uint16_t* unit, const uint16_t* end) {
 // Out of line, so that the road of most units saves no more registers.
 __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, uint16_t before) {
   if (IsLowSurrogateUnit(c) && IsHighSurrogateUnit(before)) return ClusterUnitWidth(c, before);
-  if (IsSpace(c) && fJustifyActive) {
+  if (IsStretchableSpaceUnit(c) && fJustifyActive) {
     BreakCluster();
     return UnitWidth(c);
   }

@@ -125,9 +125,10 @@ TEST_F(FontContext, RunsHoldAtMost512Units) {
 }
 
 TEST_F(FontContext, JustifiedSpacesShareTheExtraWidthInOrder) {
-  // Natural width measured first, then 10 pixels more available.
+  // Natural width measured first, then 10 pixels more available. A
+  // zero-width space is no space a justified line widens.
   font.BeginLineAt(&line, 0, 0, 400, true);
-  const std::u16string text = u"aa bb cc dd";
+  const std::u16string text = u"aa bb \u200Bcc dd";
   line.width = float(Advances(text));
   line.available = int32_t(std::ceil(line.width)) + 10;
   line.spaces = 3;
@@ -224,6 +225,7 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
       {"French", u"cafe\u0301, nai\u0308ve", u"caf\u00E9, na\u00EFve", 0},
       {"capitals", u"nai\u0308ve", u"NA\u00CFVE", 1},
       {"joiners and a selector", u"a\u200Db\u200Cc\u2764\uFE0F", u"abc\u2764", 0},
+      {"letters with characters that show nothing", u"W\u200Da\u200Cv\u2060e\uFE0Fs\u200Et\u200B!", u"Wavest!", 0},
   };
   const auto edges = [this](const std::u16string& text, int32_t letterCase, bool measured) {
     line.state.SetProperty(kPropLetterCase, letterCase);
@@ -240,7 +242,9 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
         font.ProcessUnit(unit, kFontDraw);
       }
       if (!IsClusterBoundary(text.data(), int32_t(text.size()), int32_t(i + 1))) continue;
-      at.push_back(measured ? int32_t(x - start + 0.5) : font.GetPenX() - int32_t(start));
+      // A character that shows nothing alone (a word joiner) adds no edge.
+      const int32_t pen = measured ? int32_t(x - start + 0.5) : font.GetPenX() - int32_t(start);
+      if (at.empty() || pen != at.back()) at.push_back(pen);
     }
     font.FlushRun(kFontDraw);
     return at;

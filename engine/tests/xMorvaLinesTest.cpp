@@ -137,9 +137,10 @@ TEST_F(Composition, AForcedBreakNeverPartsALetterFromItsVirama) {
 }
 
 // A paragraph whose letters carry their marks as units of their own, or
-// whose words hold joiners, breaks into the lines of the text it looks as:
-// the same number of lines, each as wide. Each row: the words, and the
-// words they look as.
+// whose words hold joiners, selectors or zero-width spaces, breaks into the
+// lines of the text it looks as, whatever fonts draw it: the same number of
+// lines, each as wide, as tall and with as many spaces a justified line
+// widens. Each row: the words, and the words they look as.
 TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
   const struct {
     const char* name;
@@ -150,6 +151,7 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
        u"H\u00E0 N\u1ED9i ph\u1EDF b\u00F2 Vi\u1EC7t "},
       {"French", u"cafe\u0301 nai\u0308ve e\u0301te\u0301 ", u"caf\u00E9 na\u00EFve \u00E9t\u00E9 "},
       {"joiners", u"a\u200Db\u200Cc \u0645\u06CC\u200C\u062E\u0648 \u2764\uFE0Fx ", u"abc \u0645\u06CC\u062E\u0648 \u2764x "},
+      {"selected ideographs", u"ok \u4E00\uFE00\u4E00\u200B\u4E00\U000E0100\u4E00\uFE0F\u4E00\uFE00", u"ok \u4E00\u4E00\u4E00\u4E00\u4E00"},
       // An arrow after half a pair alone stands apart from the letter
       // before, as after a word joiner.
       {"half a pair alone", std::u16string(u"the v") + char16_t(0xD83D) + u"\u20D7 vector ", u"the v\u2060\u20D7 vector "},
@@ -163,7 +165,10 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
       Load(Stream().Text(text));
       ASSERT_EQ(0, lines.ComposeAll(font));
       EXPECT_EQ(SumBytes(), engine.GetStreamSize());
-      for (int32_t i = 0; i < lines.GetLineCount(); ++i) widths[which].push_back(lines.GetLine(i).width);
+      for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
+        const xMorvaLineRecord& r = lines.GetLine(i);
+        widths[which].insert(widths[which].end(), {r.width, float(r.height), float(r.spaces)});
+      }
     }
     EXPECT_GT(widths[1].size(), 2u);
     EXPECT_EQ(widths[0], widths[1]);

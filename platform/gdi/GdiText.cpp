@@ -303,13 +303,17 @@ void DrawShapedGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, cons
 void DrawPlainGlyphs(GdiDC& dc, FontInstance& font, const GdiTextRun& run, const RunPlace& place, COLORREF ink) {
   MaskPainter painter(dc, ink, place.Clip());
   int64_t position = 0;
+  const char32_t lacking = font.FirstLacking();
   for (size_t i = 0; i < run.units.size(); ++i) {
     // Each character's origin is rounded on its own, so turned text keeps
     // the whole-pixel advances along its baseline.
     const int64_t gx = RoundToInt64(place.originX + static_cast<double>(position) * place.dirX);
     const int64_t gy = RoundToInt64(place.originY + static_cast<double>(position) * place.dirY);
     const char32_t code = GdiFonts::RunCharacterAt(run.units.data(), run.units.size(), i);
-    if (code != 0 || run.units[i] == 0) painter.Paint(gx, gy, *font.Glyph(code));
+    if (code != 0 || run.units[i] == 0)
+      painter.Paint(gx, gy,
+                    *(code < lacking ? font.Glyph(code)
+                                     : font.GlyphInRun(run.units.data(), run.units.size(), i, code)));
     position += run.advances[i];
   }
 }

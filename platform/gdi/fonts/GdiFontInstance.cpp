@@ -390,16 +390,41 @@ bool FontInstance::LoadOutline(char32_t unit) {
 }
 
 std::shared_ptr<FontInstance> FontInstance::Fallback(char32_t code) {
-  if (!file_ || symbolCodes_ || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+  // A character that shows nothing needs no face.
+  if (!file_ || symbolCodes_ || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ||
+      IsDefaultIgnorable(code))
     return nullptr;
-  auto library = FontLibrary::Get();
-  std::lock_guard<std::recursive_mutex> lock(library->Mutex());
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   auto known = fallbackOf_.find(code);
   if (known == fallbackOf_.end()) {
     const bool lacks = FT_Get_Char_Index(file_->Face(), code) == 0;
-    known = fallbackOf_.emplace(code, lacks ? SlotOf(library->FallbackFamily(logFont_, code)) : -1).first;
+    known = fallbackOf_.emplace(code, lacks ? SlotDrawing(&code, 1) : -1).first;
   }
   return FontOfSlot(known->second);
+}
+
+int FontInstance::SlotDrawing(const char32_t* codes, size_t count) {
+  // fontconfig's list of a face's characters may hold one its character
+  // map lacks (a Type 1 face's, as FreeType reads it): a family is taken
+  // only where the face it resolves to in this size and style has them
+  // all itself. Its font then draws them with no fallback of its own, so
+  // that no chain of fallbacks comes back to a face it passed.
+  std::shared_ptr<FontInstance> taken;
+  std::vector<std::string> refused;
+  const std::string family = FontLibrary::Get()->FallbackFamily(
+      logFont_, codes, count, [&](const std::string& name) {
+        if (SameFaceName(name, faceName_) || std::find(refused.begin(), refused.end(), name) != refused.end())
+          return false;
+        std::shared_ptr<FontInstance> font = Alike(name);
+        bool draws = font && font->file_ != file_ && !font->symbolCodes_;
+        for (size_t i = 0; draws && i < count; ++i) draws = font->GlyphIndexUnderLock(codes[i]) != 0;
+        if (!draws) refused.push_back(name);
+        if (draws) taken = std::move(font);
+        return draws;
+      });
+  const int slot = SlotOf(family);
+  if (slot >= 0 && taken) fallbackSlots_[size_t(slot)].font = taken;
+  return slot;
 }
 
 std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string& codes) {
@@ -410,7 +435,7 @@ std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string
   if (known == clusterFallbackOf_.end()) {
     bool lacks = false;
     for (char32_t code : codes) lacks = lacks || GlyphIndex(code) == 0;
-    const int slot = lacks ? SlotOf(library->FallbackFamily(logFont_, codes.data(), codes.size())) : -1;
+    const int slot = lacks ? SlotDrawing(codes.data(), codes.size()) : -1;
     // A text of many odd clusters starts the answers afresh rather than
     // keep them all.
     if (clusterFallbackOf_.size() >= kKeptClusterFallbacks) clusterFallbackOf_.clear();
@@ -489,8 +514,9 @@ char32_t FontInstance::ShownCharacter(char32_t code) const {
 std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code) {
   if (std::shared_ptr<FontInstance> fallback = Fallback(code)) return fallback;
   // Code 0 is no character (a terminator counted into a run): it shows
-  // the face's own mark.
-  if (!file_ || symbolCodes_ || code == 0 || GlyphIndex(code) != 0) return nullptr;
+  // the face's own mark. Nor does a character that shows nothing take
+  // another font's.
+  if (!file_ || symbolCodes_ || code == 0 || IsDefaultIgnorable(code) || GlyphIndex(code) != 0) return nullptr;
   auto library = FontLibrary::Get();
   std::lock_guard<std::recursive_mutex> lock(library->Mutex());
   if (blankMissingGlyph_ < 0) blankMissingGlyph_ = HasMissingGlyphMark(file_->Face()) ? 0 : 1;
@@ -504,6 +530,53 @@ std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code) {
     missingGlyphFont_ = font;
   }
   return font;
+}
+
+namespace {
+// A space, a digit or punctuation of no script of its own (a danda, a
+// comma): text of several scripts shares it.
+bool IsSharedPunctuation(char32_t code) {
+  static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+  const hb_script_t script = hb_unicode_script(unicode, code);
+  if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED) return false;
+  switch (hb_unicode_general_category(unicode, code)) {
+    case HB_UNICODE_GENERAL_CATEGORY_CONNECT_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_DASH_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_INITIAL_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_FINAL_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_PUNCTUATION:
+    case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How far back a run is looked at for the character whose face its
+// punctuation takes.
+constexpr size_t kLookedBack = 32;
+}  // namespace
+
+std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code) {
+  if (!file_ || symbolCodes_ || !IsSharedPunctuation(code) || GlyphIndexUnderLock(code) != 0) return nullptr;
+  const std::shared_ptr<FontInstance> by = DrawnBy(code);
+  if (!by) return nullptr;
+  // The nearest character before that is no shared punctuation, a mark or
+  // a character that shows nothing: where another face draws it and has
+  // this one too, this one stays in that face.
+  for (size_t j = std::min(i, count), looked = 0; j-- > 0 && looked < kLookedBack; ++looked) {
+    const char32_t c = RunCharacterAt(units, count, j);
+    if ((c == 0 && units[j] != 0) || IsSharedPunctuation(c) || IsDefaultIgnorable(c) || IsNonspacingMark(c))
+      continue;
+    if (GlyphIndexUnderLock(c) != 0) return nullptr;
+    std::shared_ptr<FontInstance> other = DrawnBy(c);
+    if (other && other != by && !other->symbolCodes_ && other->GlyphIndexUnderLock(code) != 0) return other;
+    return nullptr;
+  }
+  return nullptr;
 }
 
 uint32_t FontInstance::ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by) {
@@ -530,6 +603,12 @@ void FontInstance::ShownGlyphs(const char16_t* units, size_t count, uint32_t* in
       continue;
     }
     indices[i] = ShownGlyph(code, &by);
+    if (by) {
+      if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) {
+        by = std::move(before);
+        indices[i] = by->GlyphIndexUnderLock(code);
+      }
+    }
     fonts[i] = kThisFont;
     if (!by) continue;
     const auto known = std::find(others->begin(), others->end(), by);
@@ -560,18 +639,21 @@ int FontInstance::Advance(char32_t code) {
       std::shared_ptr<FontInstance> by;
       if (IsDefaultIgnorable(code) || ShownGlyph(code, &by) != 0) return 0;
     }
-    if (std::shared_ptr<FontInstance> other = DrawnBy(code)) {
-      *slot = other->Advance(code);
-    } else if (LoadOutline(code)) {
-      FT_Pos advance = file_->Face()->glyph->advance.x;
-      *slot = static_cast<int32_t>((advance + 32) >> 6) + boldPixels_;
-    }
+    // The other font's own glyph, as it is drawn: never its fallback's.
+    std::shared_ptr<FontInstance> other = DrawnBy(code);
+    *slot = (other ? *other : *this).OwnAdvance(code);
   }
   return *slot;
 }
 
+int32_t FontInstance::OwnAdvance(char32_t code) {
+  if (!LoadOutline(code)) return 0;
+  return static_cast<int32_t>((file_->Face()->glyph->advance.x + 32) >> 6) + boldPixels_;
+}
+
 void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  const char32_t lacking = FirstLacking();
   for (size_t i = 0; i < count; ++i) {
     const char32_t code = RunCharacterAt(units, count, i);
     if (code == 0 && units[i] != 0) {
@@ -581,6 +663,10 @@ void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
     const std::array<int32_t, 256>* page = code <= 0xFFFF ? advances_[code >> 8].get() : nullptr;
     const int32_t known = page != nullptr ? (*page)[code & 0xFF] : -1;
     out[i] = known >= 0 ? known : Advance(code);
+    // Punctuation drawn in the face of the characters before it takes
+    // that face's advance.
+    if (code < lacking || out[i] == 0) continue;
+    if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) out[i] = before->Advance(code);
   }
   // A character joining a cluster takes what it adds to the cluster's
   // shaped width.
@@ -591,8 +677,23 @@ std::shared_ptr<const Mask> FontInstance::Glyph(char32_t unit) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   auto found = glyphs_.find(unit);
   if (found != glyphs_.end()) return found->second;
-  if (std::shared_ptr<FontInstance> other = DrawnBy(unit)) return other->Glyph(unit);
+  // A character that shows nothing draws nothing, whatever the face has
+  // for it.
+  static const auto kNothing = std::make_shared<const Mask>();
+  if (!symbolCodes_ && IsDefaultIgnorable(unit)) return kNothing;
+  if (std::shared_ptr<FontInstance> other = DrawnBy(unit)) return other->OwnGlyph(unit);
+  return OwnGlyph(unit);
+}
 
+std::shared_ptr<const Mask> FontInstance::GlyphInRun(const char16_t* units, size_t count, size_t i, char32_t code) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) return before->OwnGlyph(code);
+  return Glyph(code);
+}
+
+std::shared_ptr<const Mask> FontInstance::OwnGlyph(char32_t unit) {
+  auto found = glyphs_.find(unit);
+  if (found != glyphs_.end()) return found->second;
   if (glyphBytes_ > kMaxGlyphCacheBytes) {
     glyphs_.clear();
     indexedGlyphs_.clear();

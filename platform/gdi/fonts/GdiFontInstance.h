@@ -104,14 +104,15 @@ class FontInstance {
 
   // The font that draws a character the face lacks, as the platform's font
   // linking does: the same size and style in the first configured family
-  // that has it. Null when the face has the character itself, or no font
-  // has it (the face then shows its missing-glyph mark); a symbol font has
-  // none.
+  // whose face has it in its own character map, and so draws it without a
+  // fallback of its own. Null when the face has the character itself, or
+  // no font has it (the face then shows its missing-glyph mark), or it
+  // shows nothing (a joiner, a selector); a symbol font has none.
   std::shared_ptr<FontInstance> Fallback(char32_t code);
   // The font that draws a cluster (a letter with its marks) whole when this
   // face lacks some of its characters: the same size and style in the
-  // first configured family that has every one of them, so that its marks
-  // are placed on its letter by one font. Null when the face has them all,
+  // first configured family whose face has every one of them, so that its
+  // marks are placed on its letter by one font. Null when the face has them all,
   // or no font has.
   std::shared_ptr<FontInstance> ClusterFallback(const std::u32string& codes);
   // The lowest character from U+0020 on that this face lacks (the
@@ -125,6 +126,18 @@ class FontInstance {
   // face's missing-glyph mark is blank, the font whose mark (its glyph 0)
   // stands in, at the same size and style. Null when this font shows it.
   std::shared_ptr<FontInstance> DrawnBy(char32_t code);
+
+  // The face of the characters before a run's unit `i`, for its character
+  // `code` where it is a space, a digit or punctuation of no script of its
+  // own that this face lacks: the face that draws the nearest character
+  // before it that is none of these (nor a mark, nor one that shows
+  // nothing), where that is another font than DrawnBy's and has it too, as
+  // a script's punctuation stays in its face. Null otherwise: DrawnBy's
+  // font draws it. The caller holds the lock.
+  std::shared_ptr<FontInstance> FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code);
+  // The glyph of a run's unit `i` (its character `code`), as Glyph, from
+  // the face FaceBefore gives where it gives one.
+  std::shared_ptr<const Mask> GlyphInRun(const char16_t* units, size_t count, size_t i, char32_t code);
 
   // The glyph of this face by its index, rendered as Glyph renders a
   // character's: the glyphs a shaped run draws.
@@ -194,6 +207,14 @@ class FontInstance {
   // The glyph that shows a character and the font it comes from (`*by`,
   // null for this font); the caller holds the lock.
   uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by);
+  // The slot of the first family that draws every one of the codes in
+  // this font's size and style from its own face (-1 for none); the
+  // caller holds the lock.
+  int SlotDrawing(const char32_t* codes, size_t count);
+  // The advance and the glyph of a character in this face alone, with no
+  // fallback; the caller holds the lock.
+  int32_t OwnAdvance(char32_t code);
+  std::shared_ptr<const Mask> OwnGlyph(char32_t code);
   // This font's size and style in another family; null when it has no file.
   std::shared_ptr<FontInstance> Alike(const std::string& family) const;
   // The slot of a fallback family (-1 for none, or the face's own), and

@@ -785,13 +785,16 @@ std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& l
   return candidates_.emplace(key, std::move(list)).first->second;
 }
 
-std::string FontLibrary::FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count) {
+std::string FontLibrary::FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count,
+                                        const std::function<bool(const std::string&)>& takes) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!config_->config || families_.empty()) return std::string();
+  // `takes` realizes fonts, which may sort lists of their own: a map's
+  // entries stay where they are.
   for (const Candidate& candidate : CandidatesOf(logFont)) {
     size_t had = 0;
     while (had < count && FcCharSetHasChar(candidate.charset, codes[had])) ++had;
-    if (had == count) return candidate.family;
+    if (had == count && (!takes || takes(candidate.family))) return candidate.family;
   }
   return std::string();
 }

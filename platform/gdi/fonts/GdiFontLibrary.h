@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -105,10 +106,12 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   // configured fonts, in the order the face's own match sorts them (its
   // family, then the configured fallback families), that has the
   // character. Empty when none has it.
-  std::string FallbackFamily(const LOGFONTA& logFont, char32_t code) { return FallbackFamily(logFont, &code, 1); }
   // The same for a cluster of characters drawn as one: the first of those
-  // fonts that has every one of the `count` codes.
-  std::string FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count);
+  // fonts that has every one of the `count` codes. Where `takes` is given,
+  // the first such family it takes (the realized font checks the face's
+  // own character map, which may lack a character fontconfig lists).
+  std::string FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count,
+                             const std::function<bool(const std::string&)>& takes = nullptr);
 
   // The family whose missing-glyph mark (glyph 0) a LOGFONTA's face shows
   // for a character that no configured font has: the first of the families

@@ -226,6 +226,9 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
     const bool joins = inside && (IsDefaultIgnorable(code) || clusterFont->GlyphIndexUnderLock(code) != 0);
     if (!joins) {
       std::shared_ptr<FontInstance> by = font.DrawnBy(code);
+      if (by) {
+        if (std::shared_ptr<FontInstance> before = font.FaceBefore(units, count, i, code)) by = std::move(before);
+      }
       clusterFont = by ? by.get() : &font;
       clusterIndex = FontInstance::kThisFont;
       if (by) {
