@@ -269,11 +269,6 @@ void xMorvaPlugIn::ServeRefreshes(uint32_t now) {
   if (fStatusRefresh.Serve(now)) ::UpdateStatusLine(*this, true);
 }
 
-void xMorvaPlugIn::Draw(VPort& port) {
-  if (fDocument) fDocument->SettleFrameContentSize();
-  VPlugIn::Draw(port);
-}
-
 void xMorvaPlugIn::DrawTooSmall(VPort& port) {
   VStr<255> text;
   uint16_t option6 = 0;

@@ -69,8 +69,6 @@ class xMorvaPlugIn : public VPlugIn, public xMorvaHostObject, public xMorvaDocum
   // otherwise.
   VWindowMenuBar* GetWindowMenuBar() override;
   void DrawTooSmall(VPort& port) override;
-  // The frames take their whole content size before the bars show it.
-  void Draw(VPort& port) override;
   VPlugInDocMgr* NewDocMgr() override;
   void InitInterface(const void* data, uint32_t size) override;
   void ReloadCommands() override;

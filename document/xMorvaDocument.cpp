@@ -384,46 +384,21 @@ void xMorvaDocument::ShowSelection(bool scroll) {
 }
 
 void xMorvaDocument::GetContentSize(int32_t& width, int32_t& height) const {
-  ContentSize(width, height, true);
-}
-
-bool xMorvaDocument::ContentSize(int32_t& width, int32_t& height, bool whole) const {
   width = fParams.FrameWidth();
-  int32_t pages = 1;
-  int32_t lines = fParams.GetPageHeight();
-  bool complete = true;
-  if (fLayout && whole) {
-    pages = fLayout->GetPageCount();
-    if (fParams.GetViewMode() != 0) lines = fLayout->GetBodyLinesHeight();
-  } else if (fLayout) {
-    complete = fLayout->GetComposedExtent(pages, lines);
-  }
-  pages = std::max(pages, 1);
+  const int32_t pages = fLayout ? std::max(fLayout->GetPageCount(), 1) : 1;
   if (fParams.GetViewMode() == 0) {
     height = pages * (fParams.GetPageHeight() + 4) + 4;
   } else {
+    const int32_t lines = fLayout ? fLayout->GetBodyLinesHeight() : fParams.GetPageHeight();
     height = lines + 8 + 3 * pages;
   }
-  return complete;
 }
 
 void xMorvaDocument::UpdateFrameContentSize() {
   if (fArea == nullptr) return;
   int32_t width = 0;
   int32_t height = 0;
-  // A body composed as far as it was read (an open's) is not composed to
-  // its end for the frames: they take the height of what is composed, and
-  // the whole height when it is first used (SettleFrameContentSize).
-  fFrameSizeOwed = !ContentSize(width, height, false);
-  fArea->SetContentSize(width, height);
-}
-
-void xMorvaDocument::SettleFrameContentSize() {
-  if (!fFrameSizeOwed || fArea == nullptr) return;
-  fFrameSizeOwed = false;
-  int32_t width = 0;
-  int32_t height = 0;
-  ContentSize(width, height, true);
+  GetContentSize(width, height);
   fArea->SetContentSize(width, height);
 }
 

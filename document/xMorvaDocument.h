@@ -201,12 +201,7 @@ class xMorvaDocument : public VObject,
   void Refresh(bool scroll, bool contentSize);
   void Reset(bool keepFile);
   void GetContentSize(int32_t& width, int32_t& height) const;
-  // The frames' content size; while the body stops short of its end, that
-  // of what is composed, owed until SettleFrameContentSize.
   void UpdateFrameContentSize();
-  // The frames take the whole content size if they were given less: what
-  // draws them, scrolls them or reads their range calls it first.
-  void SettleFrameContentSize();
   // Follows the reference printer setting, then composes every part again
   // (with `onDemand`, the body as far as it is asked for: an open's).
   void UpdateReferencePrinter(bool onDemand = false);
@@ -551,9 +546,6 @@ class xMorvaDocument : public VObject,
   int32_t ReplaceAllStepwise(xMorvaFindReplaceParameters& parameters);
 
  private:
-  // The content size of the body composed whole, or (`whole` false) as far
-  // as it is composed: false when it stops short of its end.
-  bool ContentSize(int32_t& width, int32_t& height, bool whole) const;
   // ReplaceAll with the text's one walk first (`oneWalk`), or one
   // replacement at a time only.
   int32_t RunReplaceAll(xMorvaFindReplaceParameters& parameters, bool oneWalk);
@@ -678,8 +670,6 @@ class xMorvaDocument : public VObject,
   // Set while ReplaceAll or the reader of an open runs: EndChange leaves
   // the lines to its end.
   uint8_t fLayoutDeferred = 0;
-  // The frames were given the content size of a body that stops short.
-  bool fFrameSizeOwed = false;
   // The text the last replacement left selected, and in which part, so
   // that replaced text that reads like the find text is not taken again as
   // the selected match; a find that selects a match forgets it.

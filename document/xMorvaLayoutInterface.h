@@ -83,11 +83,6 @@ class xMorvaLayoutInterface {
   virtual int32_t Update() = 0;
 
   virtual int32_t GetPageCount() = 0;
-  // The pages, and the height of the body's lines, composed so far (after
-  // the edits since the last update are taken), composing no more: true
-  // when the body is composed to its end, the same answers as
-  // GetPageCount and GetBodyLinesHeight.
-  virtual bool GetComposedExtent(int32_t& pages, int32_t& linesHeight) = 0;
   // The positions of the body before page `page` (0-based); 0 for a page
   // before the first, the body's positions after the last.
   virtual int32_t GetPageFirstPosition(int32_t page) = 0;

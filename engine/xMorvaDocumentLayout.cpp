@@ -341,13 +341,6 @@ int32_t xMorvaDocumentLayout::GetPageCount() {
   return fPages->GetPageCount();
 }
 
-bool xMorvaDocumentLayout::GetComposedExtent(int32_t& pages, int32_t& linesHeight) {
-  Update();
-  pages = fPages->GetPageCount();
-  linesHeight = fLines[kBody]->GetTotalHeight();
-  return fLines[kBody]->IsComplete();
-}
-
 int32_t xMorvaDocumentLayout::GetPageFirstPosition(int32_t page) {
   Update();
   if (page <= 0) return 0;

@@ -60,7 +60,6 @@ class xMorvaDocumentLayout : public VObject, public xMorvaLayoutInterface, publi
   int32_t ComposePart(int16_t part) override;
   int32_t Update() override;
   int32_t GetPageCount() override;
-  bool GetComposedExtent(int32_t& pages, int32_t& linesHeight) override;
   int32_t GetPageFirstPosition(int32_t page) override;
   int32_t PreparePageStart(int32_t page) override;
   int32_t Repaginate() override;

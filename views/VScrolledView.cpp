@@ -30,7 +30,6 @@ int32_t VScrolledView::GetVerticalPageStep(bool) {
 bool VScrolledView::HandleScrollKey(const VShortcut& key) {
   const int16_t code = key.GetKeyCode();
   if (fParent == nullptr || code < kKeyHome || code > kKeyDown) return false;
-  SettleContentSize();
   int32_t message = kMsgScrollVertically;
   int32_t amount = 0;
   switch (code) {
@@ -70,7 +69,6 @@ void VScrolledView::ScrollToY(int32_t y, bool notify, int32_t parameter) {
 void VScrolledView::ScrollTo(int32_t x, int32_t y, bool notify, int32_t parameter) {
   // The upper bound is the content size itself; the bar states pull the
   // position back to content less view when the container lays out.
-  if (y > 0 && y > fContentHeight - GetHeight()) SettleContentSize();
   fScrollX = x < 0 ? 0 : (x > fContentWidth ? fContentWidth : x);
   fScrollY = y < 0 ? 0 : (y > fContentHeight ? fContentHeight : y);
   int32_t px = 0;
@@ -176,7 +174,6 @@ int32_t VScrolledView::LimitHorizontalStep(int32_t step) {
 }
 
 int32_t VScrolledView::LimitVerticalStep(int32_t step) {
-  if (int64_t(fScrollY) + GetHeight() + step > fContentHeight) SettleContentSize();
   return LimitStep(step, fScrollY, GetHeight(), fContentHeight, false);
 }
 

@@ -47,9 +47,6 @@ class VScrolledView : public VView {
   virtual void PopUpMenu(int32_t menuId, int16_t item, int32_t x, int32_t y, int32_t flag);
   virtual void GetHorizontalBarState(int32_t& value, int32_t& maximum, int32_t& page);
   virtual void GetVerticalBarState(int32_t& value, int32_t& maximum, int32_t& page);
-  // A content height given short of the whole (what is known so far) is
-  // made whole: called before the height bounds a scroll.
-  virtual void SettleContentSize() {}
   // The part of `step` that stays inside the scrollable range.
   virtual int32_t LimitHorizontalStep(int32_t step);
   virtual int32_t LimitVerticalStep(int32_t step);

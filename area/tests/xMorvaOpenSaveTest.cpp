@@ -16,7 +16,6 @@
 
 #include "area/files/xMorvaFileFormats.h"
 #include "area/files/xMorvaOpenSave.h"
-#include "area/view/xMorvaFrame.h"
 #include "area/tests/AreaTestSupport.h"
 #include "area/tests/DocumentFileSupport.h"
 #include "area/xMorvaDocMgr.h"
@@ -31,11 +30,8 @@
 #include "framework/system/files/VFolder.h"
 #include "framework/system/files/VWinFile.h"
 #include "framework/system/tests/FilesTestSupport.h"
-#include "graphics/VDIBPort.h"
 #include "platform/toolbox/TbxHandles.h"
 #include "platform/win32/WinFiles.h"
-#include "views/VPaneView.h"
-#include "views/VShortcut.h"
 
 namespace {
 
@@ -299,76 +295,6 @@ TEST_F(OpenSave, WhatTheOpenCommandLeftUncomposedIsComposedForTheFirstReader) {
     EXPECT_TRUE(save ? saved(reader, "first.qmv") == wholeSaved : pageCount(reader) == pages) << save;
   }
   xMorvaFileFormats::Unregister(kFakeLongWord);
-}
-
-// The same with the caret at the start, where a reader of a real file
-// leaves it.
-int32_t ReadFakeLongWordFromItsStart(xMorvaDocument& document, VStream& stream, uint32_t type, bool selection,
-                                     VString* report) {
-  const int32_t result = ReadFakeLongWord(document, stream, type, selection, report);
-  Engine(document, kPartBody).SetSelection(0, 0);
-  return result;
-}
-constexpr xMorvaFileFormat kFakeLongWordFromItsStart[] = {{FourCC("DOC8"), &ReadFakeLongWordFromItsStart, nullptr}};
-
-// An area of a form opens a file composed as far as something reads it,
-// as an offscreen area does: its frame takes the height of what is
-// composed, and the whole document's height once the area is drawn or
-// scrolled; the page count is the whole document's.
-TEST_F(OpenSave, AFormAreaGivesItsFrameTheWholeHeightWhenTheHeightIsUsed) {
-  xMorvaFileFormats::Register(kFakeLongWordFromItsStart, 1);
-  files_test::WriteAll(P("long.doc"), "anything");
-  auto opened = [&] {
-    xMorvaPlugIn* area = NewFormArea();
-    area->GetPaneView()->ResizeTo(400, 300, 0);
-    HostText path(P("long.doc"));
-    PString type("DOC8");
-    Run(48, area->GetReference(), {&path.record, type.bytes});
-    EXPECT_EQ(LastError(area->GetReference()), 0);
-    return area;
-  };
-  auto pageCount = [&](xMorvaPlugIn* area) {
-    int32_t kind = 11;
-    int32_t count = 0;
-    Run(143, area->GetReference(), {&kind}, &count);
-    return count;
-  };
-  xMorvaPlugIn* whole = opened();
-  const int32_t pages = pageCount(whole);
-  int32_t width = 0, height = 0;
-  whole->GetDocument()->GetContentSize(width, height);
-  ASSERT_GT(pages, 5);
-  const std::pair<const char*, std::function<void(xMorvaPlugIn*, xMorvaFrame*)>> uses[] = {
-      {"the area drawn",
-       [](xMorvaPlugIn* area, xMorvaFrame*) {
-         VDIBPort port(area->GetWidth() + 1, area->GetHeight() + 1, 32);
-         area->Draw(port);
-       }},
-      {"the End key",
-       [&](xMorvaPlugIn*, xMorvaFrame* frame) {
-         EXPECT_TRUE(frame->HandleScrollKey(VShortcut(0, kKeyEnd, false, false, false)));
-         EXPECT_EQ(frame->GetScrollY(), height - frame->GetHeight());
-       }},
-      {"a scroll below what is composed",
-       [&](xMorvaPlugIn*, xMorvaFrame* frame) {
-         frame->ScrollTo(0, height - frame->GetHeight() - 10, true, 1);
-         EXPECT_EQ(frame->GetScrollY(), height - frame->GetHeight() - 10);
-       }},
-      {"the page count", [&](xMorvaPlugIn* area, xMorvaFrame*) { EXPECT_EQ(pageCount(area), pages); }},
-  };
-  for (const auto& [what, use] : uses) {
-    SCOPED_TRACE(what);
-    xMorvaPlugIn* area = opened();
-    ASSERT_EQ(area->GetFrames().size(), 1u);
-    xMorvaFrame* frame = area->GetFrames().front();
-    ASSERT_NE(Engine(*area->GetDocument(), kPartBody).GetOwedLayout(), nullptr) << "composed whole";
-    EXPECT_LT(frame->GetContentHeight(), height);
-    use(area, frame);
-    if (std::string(what) != "the page count") {
-      EXPECT_EQ(frame->GetContentHeight(), height);
-    }
-  }
-  xMorvaFileFormats::Unregister(kFakeLongWordFromItsStart);
 }
 
 TEST_F(OpenSave, AnOwnDocumentIsKnownByItsContentWhateverItsType) {

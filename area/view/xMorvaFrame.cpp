@@ -158,10 +158,6 @@ void xMorvaFrame::ScrollToShow(int32_t x, int32_t y, int32_t height) {
   Invalidate(1);
 }
 
-void xMorvaFrame::SettleContentSize() {
-  if (fDocument != nullptr) fDocument->SettleFrameContentSize();
-}
-
 void xMorvaFrame::ScrollToOrigin() {
   ScrollTo(0, 0, true, 1);
   Invalidate(1);

@@ -110,7 +110,6 @@ class xMorvaFrame : public VScrolledView {
   void GetUndoTitle(VString& out) override;
   void GetRedoTitle(VString& out) override;
   void ScrollBy(VPort* port, int32_t dx, int32_t dy) override;
-  void SettleContentSize() override;
 
   // The edit commands the text allows now, as the kEdit bits: undo, redo,
   // cut, clear and paste need the text not protected, copy and select all
