@@ -38,7 +38,9 @@
 // report, lists, tables set as tabs, a header and footer with page
 // breaks; bench/PeerDocuments.h) at each size as LibreOffice and AbiWord
 // wrote them: the Word files and HTML by LibreOffice, the XHTML by AbiWord,
-// the RTF by either.
+// the RTF by either. The third, ConvertInFormArea, converts the reference
+// document doc→rtf and xhtml→rtf in an area of a form window, as a user's
+// host does, where the area's frame and bars follow the document.
 //
 // The input files are made once and kept beside this program
 // (conversion-bench-files), as the peers take minutes to write the large
@@ -454,6 +456,70 @@ void HostStartUp(benchmark::State& state) {
 }
 
 BENCHMARK(HostStartUp)->ArgName("fonts")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// doc→rtf and xhtml→rtf of the reference document through an area of a
+// form window, as a user's host runs them (an area the host shows, not an
+// offscreen one): its time, the baseline's beside it, and with
+// QV_COUNT_INSTRUCTIONS the instructions of ours (`Minstr`), the
+// baseline's (`base_Minstr`, `base_instr_share`) and AbiWord's
+// (`abi_Minstr`, `abi_instr_ratio`: AbiWord's over ours).
+void ConvertInFormArea(benchmark::State& state) {
+  const ConversionInfo& c = kConversions[state.range(0)];
+  const int32_t pages = int32_t(state.range(1));
+  const fs::path input = InputFile(c.input, pages);
+  if (input.empty()) return state.SkipWithError("the input file could not be made");
+  if (HostProgram().empty()) return state.SkipWithError("qvhost is not built");
+  const fs::path out = Scratch() / c.name / "form";
+  fs::create_directories(out);
+  const std::string stem = "form-" + std::to_string(pages);
+  auto script = [&](const std::string& who) {
+    const fs::path path = out / (who + "-" + stem + ".qvs");
+    WriteHostConversionScript(path, input, c.hostIn, out / (who + "-" + stem + "." + c.extension), c.hostOut, true);
+    return path;
+  };
+  const Converter ours{HostCommand(HostProgram(), script("ours")), {}};
+  const Converter base = BaselineCommand(script("base"));
+  Run best, baseBest;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      if (!RunOnce(ours, best)) return state.SkipWithError("our conversion failed");
+      if (!base.command.empty()) RunOnce(base, baseBest);
+    }
+    state.SetIterationTime(best.seconds);
+  }
+  state.counters["pages"] = pages;
+  if (baseBest.ran) state.counters["base_time_share"] = best.seconds / baseBest.seconds;
+  const double instructions = MillionInstructions(ours);
+  if (instructions > 0) {
+    state.counters["Minstr"] = instructions;
+    if (const double b = MillionInstructions(base); b > 0) {
+      state.counters["base_Minstr"] = b;
+      state.counters["base_instr_share"] = instructions / b;
+    }
+    if (HasProgram("abiword")) {
+      const double a = MillionInstructions(
+          {{"abiword", "--to=" + (out / ("abiword-" + stem + "." + c.extension)).string(), input.string()}, {}});
+      if (a > 0) {
+        state.counters["abi_Minstr"] = a;
+        state.counters["abi_instr_ratio"] = a / instructions;
+      }
+    }
+  }
+  state.SetLabel(c.name);
+}
+
+void FormAreaConversions(benchmark::internal::Benchmark* b) {
+  for (int64_t conversion : {kDocToRtf, kXhtmlToRtf}) {
+    for (int64_t pages : kReferencePages) b->Args({conversion, pages});
+  }
+}
+
+BENCHMARK(ConvertInFormArea)
+    ->ArgNames({"conversion", "pages"})
+    ->Apply(FormAreaConversions)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The reference document of `pages` pages written as RTF or HTML.
 int WriteReference(int32_t pages, const std::string& out) {

@@ -14,6 +14,8 @@
 // middle page, each the first walk there since the text changed: each
 // costs the same at every length. Command-Right over the plain text of
 // 500 pages with an emoji on every line costs what it costs without them.
+// A click in the last page costs the same at every length, in page view
+// and in the continuous view.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -584,6 +586,39 @@ BENCHMARK(BM_ActionOverText)
     ->ArgsProduct({benchmark::CreateDenseRange(kClick, kSave, 1), {50, 500, 2000}, {1, 2, 3}})
     ->ArgsProduct({{kPageDrawn}, {50, 500, 2000}, {4, 5, 6}})
     ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+
+// A click in the last page of the reference document of 50, 500 and 2,000
+// pages, in page view and in the continuous view (where the pages are as
+// high as their lines), each in TextActionClick as the clicks above: the
+// cost of a click should not grow with the pages above it. Arguments: the
+// view (0 page view, 1 continuous) and the pages.
+void BM_ClickOnTheLastPage(benchmark::State& state) {
+  auto made = std::make_unique<TextArea>(int32_t(state.range(1)), false, false, BenchText::kReference,
+                                         int16_t(state.range(0)));
+  TextArea& area = *made;
+  if (area.frame == nullptr) return state.SkipWithError("the area has no text view");
+  const int32_t length = area.text->GetLength();
+  const int32_t nearEnd = length - 60;
+  int32_t x = 0, y = 0;
+  PointAt(area, length - 100, x, y);
+  bool done = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    area.text->SetSelection(nearEnd, nearEnd);
+    state.ResumeTiming();
+    TextActionClick(area, x, y);
+    done = done && area.text->GetSelStart() != nearEnd;
+  }
+  if (!done) state.SkipWithError("the click did not move the caret");
+  state.counters["pages"] = double(state.range(1));
+  state.counters["laid_pages"] = double(area.document->GetBodyPageCount());
+  state.SetLabel(state.range(0) == 0 ? "page view" : "continuous view");
+}
+BENCHMARK(BM_ClickOnTheLastPage)
+    ->ArgNames({"view", "pages"})
+    ->ArgsProduct({{0, 1}, {50, 500, 2000}})
+    ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);
 
 // The first look at a page: a document opened and composed in the

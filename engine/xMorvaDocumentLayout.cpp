@@ -745,9 +745,14 @@ bool xMorvaDocumentLayout::LineAtPoint(int32_t x, int32_t y, int16_t part, int32
   int32_t positionsBefore = 0;
   int32_t referenceY = 0;
   if (params.GetViewMode() == 0) {
-    // The page band holding y: after the last page, the last page.
+    // The page band holding y: after the last page, the last page. Band p
+    // ends at p * (height + gap) + height + 2 gaps: the page is found by a
+    // division, not by a walk over the pages above it.
     int32_t page = 0;
-    while (page + 1 < pageCount && y >= page * (pageHeight + kPageGap) + pageHeight + 2 * kPageGap)
+    const int64_t step = int64_t(pageHeight) + kPageGap;
+    const int64_t past = int64_t(y) - pageHeight - 2 * kPageGap;
+    if (step > 0 && past >= 0) page = int32_t(std::min<int64_t>(past / step + 1, pageCount - 1));
+    while (step <= 0 && page + 1 < pageCount && y >= page * (pageHeight + kPageGap) + pageHeight + 2 * kPageGap)
       ++page;
     const int32_t bandTop = kPageGap + page * (pageHeight + kPageGap);
     const int32_t bandEnd = page * (pageHeight + kPageGap) + pageHeight + 2 * kPageGap;
@@ -779,15 +784,15 @@ bool xMorvaDocumentLayout::LineAtPoint(int32_t x, int32_t y, int16_t part, int32
     x -= params.RulerOffset();
     referenceY = kPageGap;
     if (part == kBody) {
-      int32_t page = 0;
-      for (; page + 1 < pageCount; ++page) {
-        const xMorvaPageRecord record = fPages->GetPage(page);
-        if (y < referenceY + record.height + kContinuousGap) break;
-        referenceY += record.height + kContinuousGap;
-        first += record.lines;
-        positionsBefore += record.positions;
-        bytesBefore += uint32_t(record.bytes);
-      }
+      // The first page whose end, and the gap below it, pass y, found
+      // among the sums of the pages before each page: page p ends at the
+      // gap above the first page, the heights of the pages to p and p + 1
+      // gaps.
+      const int32_t page = std::min(fPages->FindPageEndingAtOrBelow(int64_t(y) - referenceY - kContinuousGap + 1,
+                                                                    kContinuousGap),
+                                    pageCount - 1);
+      referenceY += int32_t(fPages->GetHeightBefore(page)) + page * kContinuousGap;
+      fPages->GetPageStart(page, 0, first, positionsBefore, bytesBefore);
       count = fPages->GetPage(page).lines;
       hit.page = page;
     }

@@ -16,6 +16,7 @@
 #include "engine/tests/ReferenceImage.h"
 #include "engine/xMorvaDocumentLayout.h"
 #include "engine/xMorvaEngine.h"
+#include "engine/xMorvaLines.h"
 #include "engine/xMorvaPages.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/system/resources/VMemoryResourceFile.h"
@@ -415,6 +416,46 @@ TEST_F(DocumentPages, WhatAnOpenLeftUncomposedIsComposedForItsFirstReader) {
     ASSERT_NE(Part(kPartBody).GetOwedLayout(), nullptr) << what << ": the open composed the whole body";
     ASSERT_EQ(Part(kPartFooter).GetOwedLayout() != nullptr, pageCount) << what;
     EXPECT_TRUE(read() == whole) << what;
+  }
+}
+
+// A click finds the page under it, and a line of that page, in page view
+// and in the continuous view (where pages are as high as their lines):
+// each row a point every few pixels from above the first page to below
+// the last, the page found as a walk down the pages finds it.
+TEST_F(DocumentPages, AClickFindsThePageUnderItAndALineOnIt) {
+  Stream text;
+  for (int i = 0; i < 60; ++i) text.Record(kPropSize, 12 + i % 3 * 6).Text(u"aaaa\r");
+  LoadPart(kPartBody, text);
+  auto* layout = dynamic_cast<xMorvaDocumentLayout*>(document->GetLayout());
+  ASSERT_NE(layout, nullptr);
+  for (const int16_t view : {0, 1}) {
+    document->Params().SetViewMode(view);
+    layout->ComposeAll();
+    const xMorvaPages& pages = layout->GetPages();
+    const xMorvaLines& lines = *layout->GetLines(kPartBody);
+    const int32_t count = pages.GetPageCount();
+    ASSERT_GT(count, 5);
+    int32_t bottom = 4;
+    for (int32_t page = 0; page < count; ++page) bottom += (view == 0 ? kPageHeight : pages.GetPage(page).height) + 4;
+    for (int32_t y = -3; y < bottom + 40; y += 3) {
+      int32_t expected = 0;
+      if (view == 0) {
+        while (expected + 1 < count && y >= expected * (kPageHeight + 4) + kPageHeight + 8) ++expected;
+      } else {
+        for (int32_t top = 4; expected + 1 < count; ++expected) {
+          if (y < top + pages.GetPage(expected).height + 3) break;
+          top += pages.GetPage(expected).height + 3;
+        }
+      }
+      xMorvaLineHit hit;
+      layout->LineAtPoint(kPageLeft + 30, y, kPartBody, 0, hit);
+      ASSERT_EQ(hit.page, expected) << view << " " << y;
+      ASSERT_EQ(pages.FindPageForLine(hit.line), expected) << view << " " << y;
+      int32_t before = 0;
+      for (int32_t line = 0; line < hit.line; ++line) before += lines.GetLine(line).positions;
+      ASSERT_EQ(hit.positionsBefore, before) << view << " " << y;
+    }
   }
 }
 

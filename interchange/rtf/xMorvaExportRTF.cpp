@@ -6,6 +6,7 @@
 #include "interchange/rtf/xMorvaExportRTF.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -160,10 +161,10 @@ void xMorvaExportRTF::Word(const char* word) {
 
 void xMorvaExportRTF::Word(const char* word, int32_t number) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", number);
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   fOut.push_back('\\');
   fOut.append(word);
-  fOut.append(digits);
+  fOut.append(digits, size_t(end - digits));
   fPending = true;
 }
 
@@ -207,9 +208,11 @@ void xMorvaExportRTF::WriteRtfText(char16_t unit) {
   const int32_t number = unit > 32767 ? int32_t(unit) - 65536 : int32_t(unit);
   uint8_t fallback = gIntlMgr != nullptr ? gIntlMgr->UniCharToWin(unit) : 0;
   if (fallback == 0) fallback = unit < 256 ? uint8_t(unit) : uint8_t('?');
-  char text[24];
-  std::snprintf(text, sizeof text, "\\u%d\\'%02x", number, fallback);
-  fOut.append(text);
+  char text[24] = {'\\', 'u'};
+  char* end = std::to_chars(text + 2, text + sizeof text, number).ptr;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : {'\\', '\'', kHex[fallback >> 4], kHex[fallback & 15]}) *end++ = c;
+  fOut.append(text, size_t(end - text));
 }
 
 void xMorvaExportRTF::WriteRtfText(const VString& text) {

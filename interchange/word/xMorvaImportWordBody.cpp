@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "document/DocumentUnits.h"
 #include "document/xMorvaDocInfos.h"
@@ -20,6 +21,7 @@
 #include "engine/xMorvaEngine.h"
 #include "engine/xMorvaFont.h"
 #include "engine/xMorvaPictureElement.h"
+#include "framework/core/intl/Clusters.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/core/strings/VUniString.h"
 #include "graphics/pictures/VPictureData.h"
@@ -298,6 +300,15 @@ class xMorvaImportWord::BodyBuilder {
   static constexpr uint32_t kNoValues = UINT32_MAX;
   std::vector<CharacterValues> fValues;
   std::vector<uint32_t> fValueSlots;
+  // The widths LinesOf measured of units that stand alone at a glance, in
+  // text of no case mode, by the font properties it applied: each unit is
+  // measured once in each font instead of at every place it stands.
+  struct UnitWidths {
+    std::array<int32_t, 5> font{};
+    std::vector<std::unique_ptr<std::array<double, 256>>> blocks;
+  };
+  mutable std::vector<UnitWidths> fUnitWidths;
+  UnitWidths& UnitWidthsOf(const CharacterValues& values) const;
   // The specials' elements, and the next special to place.
   ComputedElements fComputed;
   size_t fNextSpecial = 0;
@@ -499,18 +510,62 @@ int64_t xMorvaImportWord::BodyBuilder::LinesOf(xMorvaFont& font, size_t k, uint3
                             p.values[kPropRightIndent - kFirstParagraphProperty];
   if (available <= 0) return 1;
   double width = 0;
+  // A unit that stands alone, in text of no case mode, measures the same
+  // whatever stands before it, and leaves the font as it leaves it after
+  // any unit before: a width measured once is taken again, and the font
+  // measures the last unit so taken (`owed`) before it measures anything
+  // else, takes other properties or is left, so that it stands as if it
+  // had measured every unit.
+  uint16_t owed = 0;
+  bool owing = false;
+  auto settle = [&] {
+    if (owing) font.MeasureCharWidth(&owed, &owed + 1);
+    owing = false;
+  };
   auto span = std::upper_bound(fSpans.begin(), fSpans.end(), fStarts[k],
                                [](uint32_t v, const CharacterSpan& s) { return v < s.first; });
   if (span != fSpans.begin()) --span;
   for (; span != fSpans.end() && span->first < end; ++span) {
+    settle();
     for (uint16_t id : {kPropFont, kPropSize, kPropBold, kPropItalic, kPropLetterCase})
       font.ApplyProperty(id, ValuesOf(*span)[id], false);
+    UnitWidths* widths = font.GetCaseMode() == 0 ? &UnitWidthsOf(ValuesOf(*span)) : nullptr;
     for (uint32_t at = std::max(span->first, fStarts[k]); at < std::min(span->limit, end); ++at) {
       const auto unit = uint16_t(fBody[at] == u'\t' ? u' ' : fBody[at]);
-      width += font.MeasureCharWidth(&unit, &unit + 1);
+      if (widths == nullptr || !StandsAloneAtAGlance(unit)) {
+        settle();
+        width += font.MeasureCharWidth(&unit, &unit + 1);
+        continue;
+      }
+      auto& block = widths->blocks[unit >> 8];
+      if (!block) {
+        block = std::make_unique<std::array<double, 256>>();
+        block->fill(std::nan(""));
+      }
+      double& known = (*block)[unit & 0xFF];
+      if (std::isnan(known)) {
+        owing = false;
+        known = font.MeasureCharWidth(&unit, &unit + 1);
+      } else {
+        owed = unit;
+        owing = true;
+      }
+      width += known;
     }
   }
+  settle();
   return std::max<int64_t>(1, int64_t(std::ceil(width / available)));
+}
+
+xMorvaImportWord::BodyBuilder::UnitWidths& xMorvaImportWord::BodyBuilder::UnitWidthsOf(
+    const CharacterValues& values) const {
+  const std::array<int32_t, 5> font{values[kPropFont], values[kPropSize], values[kPropBold], values[kPropItalic],
+                                    values[kPropLetterCase]};
+  for (UnitWidths& known : fUnitWidths)
+    if (known.font == font) return known;
+  fUnitWidths.push_back({font, {}});
+  fUnitWidths.back().blocks.resize(256);
+  return fUnitWidths.back();
 }
 
 // Space before and after, and table rows' heights, widen the interline of
