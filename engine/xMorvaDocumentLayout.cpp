@@ -1005,7 +1005,8 @@ bool xMorvaDocumentLayout::TakeTypedUnit(int16_t part, const xMorvaLineLocation&
   // raises it to that font's metrics.
   int32_t otherAscent = 0;
   int32_t otherDescent = 0;
-  if (unit >= fFont->FirstLacking() && fFont->GetFallbackExtent(unit, otherAscent, otherDescent)) return false;
+  if (unit >= fFont->FirstLacking() && fFont->GetFallbackExtent(unit, otherAscent, otherDescent))
+    return false;
   const double width = fFont->MeasureCharWidth(&unit, &unit + 1);
   // Where the width goes: into the line (which must hold it with the space
   // it broke at, if any), or taken from the tab that aligns the unit's

@@ -25,7 +25,8 @@ inline void ExpectPassingWithMachineFonts(const std::string& filter, int count =
   fs::create_directories(root);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string command = "env -u QV_FONTS XDG_CACHE_HOME='" + root.string() + "' '" + self +
-                              "' --gtest_filter='" + filter + "' > '" + (root / "out").string() + "' 2>&1";
+                              "' --gtest_filter='" + filter + "' > '" + (root / "out").string() +
+                              "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream out(root / "out");
   const std::string said((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

@@ -319,7 +319,8 @@ TEST_F(LayoutTest, ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit) {
     ExpectLikeWholeRecomposition("typed");
     EXPECT_GT(layout->GetLines(kPartBody)->GetLine(0).height, plain);
     xMorvaTextInterface& part = *document->GetCurrentPart();
-    const auto edit = [&](const char* what, int32_t start, int32_t end, const std::function<void()>& step) {
+    const auto edit = [&](const char* what, int32_t start, int32_t end,
+                          const std::function<void()>& step) {
       part.SetSelection(start, end);
       step();
       ExpectLikeWholeRecomposition(what);

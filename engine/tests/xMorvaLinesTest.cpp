@@ -804,7 +804,8 @@ TEST_F(Composition, AParagraphsFirstLineIsAsTallAsTheFacesThatDrawOnIt) {
   ASSERT_GT(tall, low);
   document.AddFace("Noto Sans Devanagari");
   document.textWidth = 120;
-  Load(Stream().Text(latin + u"\r").Record(kPropFont, 2).Text(hindi + u"\r").Record(kPropFont, 1).Text(latin));
+  Load(Stream().Text(latin + u"\r").Record(kPropFont, 2).Text(hindi + u"\r").Record(kPropFont, 1)
+           .Text(latin));
   ASSERT_EQ(0, lines.ComposeAll(font));
   int32_t paragraph = -1;
   for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
