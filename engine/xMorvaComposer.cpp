@@ -255,15 +255,8 @@ void xMorvaComposer::TakePropertyRecord(const StreamItem& item) {
     }
     if (id == kPropUnderline || id == kPropFont || id == kPropSize) {
       const Metrics m = FontMetrics();
-      if (fRec.positions == 0 && fRec.tabs == 0 && fX == 0 && fElementEnd == 0) {
-        // Nothing is on the line yet: the font it began with (that of the
-        // paragraph before, on a paragraph's first line) draws nothing on
-        // it, and a line is as tall as the fonts that draw on it.
-        fLineM = fStretchM = fBeforeM = m;
-      } else {
-        fLineM.Raise(m);
-        fStretchM.Raise(m);
-      }
+      fLineM.Raise(m);
+      fStretchM.Raise(m);
     }
     if (id == kPropLeftIndent || id == kPropFirstLineIndent || id == kPropRightIndent ||
         id == kPropBorderStyle || id == kPropLeftBorder || id == kPropRightBorder ||

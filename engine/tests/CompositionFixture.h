@@ -41,12 +41,6 @@ class LinesDocument : public FakeDocument {
     name.SetAnsiCText(face);
     fFonts.Reset(name);
   }
-  // Adds `face` to the table, after those it holds.
-  void AddFace(const char* face) {
-    VStr<64> name;
-    name.SetAnsiCText(face);
-    fFonts.AddNameAsWritten(name);
-  }
   xMorvaFontTable* GetFontTable() override { return &fFonts; }
   xMorvaTextInterface* GetBodyText() override { return body; }
   VStreamProgress* NewProgressStatus(int16_t messageIndex, uint32_t bytes) override {

@@ -785,37 +785,6 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
   EXPECT_GT(metricsOf("Noto Sans Devanagari", u"\u0928").descent, latin.descent);
 }
 
-// A paragraph's first line is as tall as the faces that draw on it, not as
-// the one the paragraph before ended in: Latin, Hindi in its own face, and
-// Latin again, each paragraph of more than one line.
-TEST_F(Composition, AParagraphsFirstLineIsAsTallAsTheFacesThatDrawOnIt) {
-  const std::u16string latin = u"Dear friend, your letter came today.";
-  const std::u16string hindi =
-      u"\u092A\u094D\u0930\u093F\u092F \u092E\u093F\u0924\u094D\u0930, \u0906\u092A\u0915\u093E "
-      u"\u092A\u0924\u094D\u0930 \u092E\u093F\u0932\u093E\u0964";
-  document.UseFace("Noto Sans Devanagari");
-  Load(Stream().Text(hindi));
-  ASSERT_EQ(0, lines.ComposeAll(font));
-  const int32_t tall = lines.GetLine(0).height;
-  document.UseFace("Liberation Sans");
-  Load(Stream().Text(latin));
-  ASSERT_EQ(0, lines.ComposeAll(font));
-  const int32_t low = lines.GetLine(0).height;
-  ASSERT_GT(tall, low);
-  document.AddFace("Noto Sans Devanagari");
-  document.textWidth = 120;
-  Load(Stream().Text(latin + u"\r").Record(kPropFont, 2).Text(hindi + u"\r").Record(kPropFont, 1)
-           .Text(latin));
-  ASSERT_EQ(0, lines.ComposeAll(font));
-  int32_t paragraph = -1;
-  for (int32_t i = 0; i < lines.GetLineCount(); ++i) {
-    if (lines.GetLine(i).flags & kLineFirstOfParagraph) ++paragraph;
-    EXPECT_EQ(lines.GetLine(i).height, paragraph == 1 ? tall : low) << i;
-  }
-  EXPECT_EQ(paragraph, 2);
-  EXPECT_GT(lines.GetLineCount(), 4);
-}
-
 // A paragraph starts with the stops of the one before it: a stop set at
 // the first paragraph lays out the tab of the second, and a removal
 // record at the second's start takes it away again.
