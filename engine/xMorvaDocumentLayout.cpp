@@ -1005,6 +1005,13 @@ bool xMorvaDocumentLayout::TakeTypedUnit(int16_t part, const xMorvaLineLocation&
   int32_t height = 0;
   lines.MeasureToOffset(*fFont, where.lineStart, offset, where.line, height);
   if (spaceAfter && fFont->GetCaseMode() == 2) return false;
+  // A unit the run's font lacks is drawn by another font, which may make
+  // the line taller: the line is composed again, as a whole composition
+  // raises it to that font's metrics.
+  int32_t otherAscent = 0;
+  int32_t otherDescent = 0;
+  if (unit >= fFont->FirstLacking() && fFont->GetFallbackExtent(unit, otherAscent, otherDescent))
+    return false;
   const double width = fFont->MeasureCharWidth(&unit, &unit + 1);
   // Where the width goes: into the line (which must hold it with the space
   // it broke at, if any), or taken from the tab that aligns the unit's

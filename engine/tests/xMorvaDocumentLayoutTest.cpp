@@ -2,8 +2,11 @@
 // deleting, paragraph ends, property changes, undo and redo, every part's
 // line records and the body's page records equal those of a whole
 // recomposition.
+#include <functional>
+
 #include "document/xMorvaFind.h"
 #include "engine/tests/LayoutFixture.h"
+#include "testsupport/MachineFonts.h"
 
 namespace {
 
@@ -300,6 +303,38 @@ TEST_F(LayoutTest, TypingAfterAConjunctInSmallCapitalsKeepsTheWholeCompositionsW
     ExpectLikeWholeRecomposition(std::string("typed after the conjunct: ") + char(unit));
     if (HasFatalFailure()) return;
   }
+}
+
+// A character its run's font lacks makes its line as tall as the font that
+// draws it by every road an edit takes: typed (on the fast road too),
+// deleted, pasted, made bold, undone and redone, the lines stand as a whole
+// composition lays them out; with the machine's fonts too.
+TEST_F(LayoutTest, ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit) {
+  for (const char16_t other : std::u16string(u"\u0915\u4E00\u0B95")) {
+    SCOPED_TRACE(int(other));
+    Load(u"ab cd\r", 5, 5);
+    ASSERT_EQ(0, layout->Update());
+    const int32_t plain = layout->GetLines(kPartBody)->GetLine(0).height;
+    document->TypeCharacter(other);
+    ExpectLikeWholeRecomposition("typed");
+    EXPECT_GT(layout->GetLines(kPartBody)->GetLine(0).height, plain);
+    xMorvaTextInterface& part = *document->GetCurrentPart();
+    const auto edit = [&](const char* what, int32_t start, int32_t end,
+                          const std::function<void()>& step) {
+      part.SetSelection(start, end);
+      step();
+      ExpectLikeWholeRecomposition(what);
+    };
+    edit("deleted", 5, 6, [&] { document->DoCommand(3); });
+    edit("pasted", 1, 1, [&] { document->DoCommand(5); });
+    edit("bold", 0, 2, [&] { document->ApplySelectionAttribute(kPropBold, 1); });
+    edit("undone", 0, 0, [&] { document->GetUndo()->Undo(); });
+    edit("undone twice", 0, 0, [&] { document->GetUndo()->Undo(); });
+    edit("redone", 0, 0, [&] { document->GetUndo()->Redo(); });
+    edit("typed after", 3, 3, [&] { document->TypeCharacter(other); });
+    if (HasFatalFailure()) return;
+  }
+  ExpectPassingWithMachineFonts("LayoutTest.ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit");
 }
 
 // Bold over much of a plain text breaks every line it reaches anew (more

@@ -264,30 +264,35 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
 
 // A conjunct, a subscript or a touching letter is one shape with the letters
 // before it: measured a unit at a time, each cluster stands where HarfBuzz puts
-// it, and the run draws HarfBuzz's glyphs. Each row's face: kScriptFaces[row].
+// it, and the run draws HarfBuzz's glyphs. Each row: its face in kScriptFaces
+// and its text. Tamil's pulli links letters in its two conjuncts alone: the
+// words of a letter stand as HarfBuzz shapes them.
 TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
-  const std::u16string rows[] = {
-      u"\u092A\u094D\u0930\u093F\u092F \u0915\u094D\u0937\u092E\u093E \u0927\u0930\u094D\u092E",
-      u"\u09AF\u09C1\u0995\u09CD\u09A4\u09BE\u0995\u09CD\u09B7\u09B0",
-      u"\u0B95\u0BCD\u0B95\u0BC1 \u0BB8\u0BCD\u0BB0\u0BC0 \u0B95\u0BCD\u0BB7",
-      u"\u1781\u17D2\u1789\u17BB\u17C6 \u179F\u17D2\u179A\u17B8",
-      u"\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF"};
+  const std::pair<int32_t, std::u16string> rows[] = {
+      {0, u"\u092A\u094D\u0930\u093F\u092F \u0915\u094D\u0937\u092E\u093E \u0927\u0930\u094D\u092E"},
+      {1, u"\u09AF\u09C1\u0995\u09CD\u09A4\u09BE\u0995\u09CD\u09B7\u09B0"},
+      {2, u"\u0B95\u0BCD\u0B95\u0BC1 \u0BB8\u0BCD\u0BB0\u0BC0 \u0B95\u0BCD\u0BB7"},
+      {3, u"\u1781\u17D2\u1789\u17BB\u17C6 \u179F\u17D2\u179A\u17B8"},
+      {4, u"\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF"},
+      {2, u"\u0BA8\u0BB2\u0BAE\u0BCD. \u0BA8\u0BC0\u0B99\u0BCD\u0B95\u0BB3\u0BCD \u0B89\u0B99\u0BCD\u0B95\u0BB3\u0BCD \u0B95\u0B9F\u0BBF\u0BA4\u0BAE\u0BCD"},
+      {2, u"\u0B95\u0BBF\u0B9F\u0BC8\u0BA4\u0BCD\u0BA4\u0BA4\u0BC1 \u0BAE\u0BBF\u0B95\u0BCD\u0B95 \u0BA8\u0BA3\u0BCD\u0BAA\u0BB0\u0BC1\u0B95\u0BCD\u0B95\u0BC1"},
+      {2, u"\u0BB2\u0B95\u0BCD\u0BB7\u0BCD\u0BAE\u0BBF \u0BB8\u0BCD\u0BB0\u0BC0 \u0BAA\u0B95\u0BCD\u0BB7\u0BBF"}};
   line.ascent = 40;
-  for (int32_t row = 0; row < 5; ++row) {
-    SCOPED_TRACE(kScriptFaces[row]);
-    std::string file = std::string("/usr/share/fonts/truetype/noto/") + kScriptFaces[row] + "-Regular.ttf";
+  for (const auto& [face, text] : rows) {
+    SCOPED_TRACE(kScriptFaces[face]);
+    std::string file = std::string("/usr/share/fonts/truetype/noto/") + kScriptFaces[face] + "-Regular.ttf";
     file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
-    const HarfBuzzLine shaped = ShapedByHarfBuzz(file, 24, rows[row], 400, 60, 0, 40, 0x000000);
-    line.state.SetProperty(kPropFont, 3 + row);
+    const HarfBuzzLine shaped = ShapedByHarfBuzz(file, 24, text, 400, 60, 0, 40, 0x000000);
+    line.state.SetProperty(kPropFont, 3 + face);
     line.state.SetProperty(kPropSize, 18);  // 24 pixels to the em
     White();
     font.BeginLineAt(&line, 0, 0, 400, true);
     std::vector<int32_t> at(1, 0);
-    for (const uint16_t unit : rows[row]) at.push_back(at.back() + int32_t(font.MeasureCharWidth(&unit, &unit + 1)));
+    for (const uint16_t unit : text) at.push_back(at.back() + int32_t(font.MeasureCharWidth(&unit, &unit + 1)));
     for (const auto& [unit, x] : shaped.clusters) EXPECT_EQ(at[unit], x) << "unit " << unit;
     EXPECT_EQ(at.back(), shaped.width);
     font.BeginLineAt(&line, 0, 0, 400, true);
-    Feed(rows[row], kFontDraw);
+    Feed(text, kFontDraw);
     font.FlushRun(kFontDraw);
     const auto* drawn = static_cast<const uint32_t*>(port.GetBits());
     EXPECT_TRUE(std::equal(drawn, drawn + 400 * 60, shaped.pixels.begin(), [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == b; }));

@@ -1,8 +1,9 @@
 // Conjuncts: a letter that a virama links to the letter before it is drawn
 // with it as one shape (a Devanagari or Bengali conjunct, a Khmer or
-// Myanmar subscript, a Sinhala touching letter), so that the two are one
-// cluster to shaping, however a caret may stand between them. Shaping and
-// the text engine's measure and line breaks ask the same rule here.
+// Myanmar subscript, a Sinhala touching letter, Tamil's KSSA and SRI), so
+// that the two are one cluster to shaping, however a caret may stand
+// between them. Shaping and the text engine's measure and line breaks ask
+// the same rule here.
 #pragma once
 
 #include <unicode/uchar.h>
@@ -27,11 +28,23 @@ inline bool IsConjunctLinker(char32_t code) {
   return MayBeConjunctLinker(code) && code != 0x103A && u_getCombiningClass(UChar32(code)) == 9;
 }
 
+// Tamil's pulli shows a consonant without its vowel and links letters in
+// its two conjuncts alone: KSSA (KA, pulli, SSA) and SRI (SA or SHA, pulli,
+// RA, II).
+constexpr char32_t kTamilPulli = 0x0BCD;
+
+// Whether Tamil's pulli after `consonant` links `letter` to it.
+constexpr bool TamilConjunct(char32_t consonant, char32_t letter) {
+  return (consonant == 0x0B95 && letter == 0x0BB7) ||
+         ((consonant == 0x0BB8 || consonant == 0x0BB6) && letter == 0x0BB0);
+}
+
 // Whether `linker` is a virama that links `letter`, a letter of its own
 // script, to the letters before it.
 inline bool LinksLetter(char32_t linker, char32_t letter) {
   if (!MayBeConjunctLinker(letter) || !IsConjunctLinker(linker) || u_charType(UChar32(letter)) != U_OTHER_LETTER)
     return false;
+  if (linker == kTamilPulli && letter != 0x0BB7 && letter != 0x0BB0) return false;
   UErrorCode status = U_ZERO_ERROR;
   const UScriptCode script = uscript_getScript(UChar32(letter), &status);
   return U_SUCCESS(status) && script == uscript_getScript(UChar32(linker), &status) && U_SUCCESS(status);
@@ -48,6 +61,7 @@ inline bool LinkedByVirama(const char16_t* units, size_t count, char32_t letter)
   char32_t linker = units[end - 1];
   if (linker >= 0xDC00 && linker <= 0xDFFF && end >= 2 && units[end - 2] >= 0xD800 && units[end - 2] <= 0xDBFF)
     linker = 0x10000 + ((char32_t(units[end - 2]) - 0xD800) << 10) + (linker - 0xDC00);
+  if (linker == kTamilPulli && (end < 2 || !TamilConjunct(units[end - 2], letter))) return false;
   return LinksLetter(linker, letter);
 }
 
