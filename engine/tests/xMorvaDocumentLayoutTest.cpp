@@ -6,7 +6,6 @@
 
 #include "document/xMorvaFind.h"
 #include "engine/tests/LayoutFixture.h"
-#include "testsupport/MachineFonts.h"
 
 namespace {
 
@@ -334,7 +333,6 @@ TEST_F(LayoutTest, ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit) {
     edit("typed after", 3, 3, [&] { document->TypeCharacter(other); });
     if (HasFatalFailure()) return;
   }
-  ExpectPassingWithMachineFonts("LayoutTest.ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit");
 }
 
 // Bold over much of a plain text breaks every line it reaches anew (more

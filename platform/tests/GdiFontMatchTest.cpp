@@ -495,30 +495,14 @@ TEST(GdiFontEnum, TheNamesAloneAreTheRecordsWithoutTheirMeasures) {
 
 // A family named with 32 characters or more is listed by its first 31, which a LOGFONTA
 // holds; its number is found by either name, and its records and its face by the short one.
-// The checks run in processes of their own: with the machine's fonts, and with the pinned set
-// and the machine's file of such a family added.
+// It runs with the pinned set, the machine's file of such a family added, and again with the
+// machine's fonts (ctest's platform_machine_fonts).
 TEST(GdiFontLongNames, AreListedAndMatchedByTheirFirst31Characters) {
-  namespace fs = std::filesystem;
   const std::string whole = "Noto Sans Tifinagh Agraw Imazighen";
   const std::string listed = whole.substr(0, LF_FACESIZE - 1);
-  const char* child = std::getenv("QV_LONG_NAME_CHILD");
-  if (child == nullptr) {
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string out = (fs::temp_directory_path() / ("qv-long-names-" + std::to_string(getpid()))).string();
-    for (const std::string set : {"env -u QV_FONTS QV_LONG_NAME_CHILD=machine",
-                                  "env QV_FONTS=pinned QV_LONG_NAME_CHILD=/usr/share/fonts/truetype/noto/"
-                                  "NotoSansTifinaghAgrawImazighen-Regular.ttf"}) {
-      const int status = std::system((set + " '" + self + "' --gtest_filter=GdiFontLongNames.* > " + out + " 2>&1").c_str());
-      std::ifstream said(out);
-      const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(status, 0) << set << "\n" << text;
-      EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
-    }
-    fs::remove(out);
-    return;
-  }
-  if (std::string(child) != "machine") {
-    ASSERT_TRUE(GdiFonts::AddPrivateFontFile(child));
+  const char* fonts = std::getenv("QV_FONTS");
+  if (fonts != nullptr && std::string(fonts) == "pinned") {
+    ASSERT_TRUE(GdiFonts::AddPrivateFontFile("/usr/share/fonts/truetype/noto/NotoSansTifinaghAgrawImazighen-Regular.ttf"));
   }
   const auto pascal = [](const std::string& text) { return static_cast<char>(text.size()) + text; };
   int16_t number = 0, byListed = 0;
