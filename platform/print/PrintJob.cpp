@@ -1163,7 +1163,7 @@ class PdfRecorder : public GdiRecorder {
       gCairo->matrix_init(&matrix, emX, 0, -slant * emY, emY, 0, 0);
       gCairo->set_font_matrix(cr, &matrix);
       std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
-      StartStretchesExactly(piece, emY);
+      StartStretchesExactly(piece, face, emY, emY * fJob->scale);
       fJob->ActivateCairoSizes();
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
@@ -1337,21 +1337,28 @@ class PdfRecorder : public GdiRecorder {
 
   // cairo writes a call's glyphs as strings of text in which each glyph
   // stands where the one before ends, moved by whole thousandths of the
-  // size; and it writes most faces' widths (those of a face whose size is
-  // not a thousand units) cut to whole thousandths, so that along a string
-  // the glyphs fall behind where they were asked for, by what the widths
-  // before them lost. A string starts at its glyph's exact place where the
-  // baseline moves by more than a thousandth of the size. Each stretch of
-  // a joined piece after the first is lifted by a little more than that,
-  // every other one, so that each starts at its exact place as a call of
-  // its own does, and loses along it only what its own glyphs lose.
+  // size, and moves under three thousandths left out; and it writes most
+  // faces' widths (those of a face whose size is not a thousand units)
+  // cut to whole thousandths, so that along a string the glyphs fall
+  // behind where they were asked for, by what the widths before them lost.
+  // A string starts at its glyph's exact place where the baseline moves by
+  // more than a thousandth of the size. Each stretch of a joined piece
+  // after the first is lifted by a little more than that, every other
+  // one, so that each starts at its exact place as a call of its own does,
+  // and loses along it only what its own glyphs lose. A face whose widths
+  // are whole thousandths loses nothing along a string, and its glyphs
+  // land within kLooseMove of where a call of their own puts them: at
+  // sizes where that is within kMostMove its stretches need no lift.
   static constexpr double kStretchLift = 0.00125;  // of the size
-  // The most a lift may move a glyph, in points.
-  static constexpr double kMostLift = 0.05;
+  static constexpr double kLooseMove = 0.0035;     // of the size
+  // The most a joined call may move a glyph, in points.
+  static constexpr double kMostMove = 0.05;
 
-  // Lifts the stretches of a joined piece; `emY` is the size in device
-  // pixels.
-  static void StartStretchesExactly(Piece& piece, double emY) {
+  // Lifts the stretches of a joined piece where they need it; `emY` is the
+  // size in device pixels, `points` in points.
+  static void StartStretchesExactly(Piece& piece, FT_Face face, double emY, double points) {
+    if (piece.stretches.size() < 2) return;
+    if (face->units_per_EM != 0 && 1000 % face->units_per_EM == 0 && kLooseMove * points <= kMostMove) return;
     const double lift = kStretchLift * emY;
     for (size_t k = 1; k < piece.stretches.size(); k += 2) {
       const size_t end = k + 1 < piece.stretches.size() ? piece.stretches[k + 1] : piece.glyphs.size();
@@ -1377,7 +1384,7 @@ class PdfRecorder : public GdiRecorder {
     const FT_Size_Metrics& size = drawing.SizeHandle()->metrics;
     const double points = double(size.y_scale) * drawing.File()->Face()->units_per_EM / 65536.0 / 64.0 * fJob->scale;
     // A size whose lift would move glyphs too far keeps its calls apart too.
-    const bool joins = JoinsAlongLine(drawing) && kStretchLift * points <= kMostLift;
+    const bool joins = JoinsAlongLine(drawing) && kStretchLift * points <= kMostMove;
     fPieces[*count].Begin(font, std::move(by), joins);
     return fPieces[(*count)++];
   }

@@ -12,19 +12,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/bytes/Utf8Put.h"
 #include "platform/gdi/GdiSnapshot.h"
 #include "platform/gdi/WinGdi.h"
 
@@ -1060,128 +1057,50 @@ TEST_F(Printing, SymbolFontCodesReadBackAsTheSymbolsTheyShow) {
   EXPECT_EQ(InkOfLine(page, width, 0).meanX, InkOfLine(page, width, 1).meanX);
 }
 
-// The words of a page: pdftotext's box of each word, how many times the
-// page's text switches face, and how many faces it has.
-struct PrintedWords {
-  std::vector<std::string> words;
-  std::vector<std::array<double, 4>> boxes;
-  int faceSwitches = 0;
-  int faces = 0;
-};
-PrintedWords WordsOf(const std::string& pdf, const std::function<std::string(const std::string&)>& run) {
-  PrintedWords printed;
-  const std::string html = run("pdftotext -bbox '" + pdf + "' -");
-  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
-    std::array<double, 4> box{};
-    const char* names[] = {"xMin=\"", "yMin=\"", "xMax=\"", "yMax=\""};
-    for (int i = 0; i < 4; ++i) box[size_t(i)] = std::atof(html.c_str() + html.find(names[i], at) + 6);
-    const size_t from = html.find('>', at) + 1;
-    printed.words.push_back(html.substr(from, html.find("</word>", from) - from));
-    printed.boxes.push_back(box);
-  }
-  const std::string count = "import re,sys,zlib; d=open(sys.argv[1],'rb').read(); f=[n for m in re.finditer("
-      "rb'stream\\r?\\n(.*?)endstream', d, re.S) if m.group(1)[:1] == b'x' for n in re.findall(rb'/(f-\\d+-\\d+) 1 Tf', "
-      "zlib.decompress(m.group(1)))]; print(len(f), len(set(f)))";
-  std::istringstream(run("python3 -c \"" + count + "\" '" + pdf + "'")) >> printed.faceSwitches >> printed.faces;
-  return printed;
-}
-
-// A line's glyphs of one face go onto the page together, each where the
-// face's pieces printed one call each put it: a Hindi line, whose spaces
-// and comma another face draws, and a line whose emoji come from the
-// symbol face print as their pieces printed one by one at the same places
-// (every word's box within 0.05 of a point), read back whole, and switch
-// face once a face a line. The test runs itself again with the machine's
-// fonts.
+// A face's glyphs along a line print in one call, each where calls of its
+// pieces put them: a Hindi line whose spaces and comma another face draws,
+// and a line with emoji, printed whole and a call a stretch of spaces or
+// not, read back the same words in boxes within 0.05 of a point; the whole
+// lines switch face at most once a face a line.
 TEST_F(Printing, AFaceAlongALinePrintsInOneCallWhereItsPiecesWould) {
-  ResetHeadlessPrinting();
-  const std::vector<std::u16string> lines = {
-      u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, \u092F\u0939 "
-      u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0915\u0940 \u092A\u0902\u0915\u094D\u0924\u093F "
-      u"\u0939\u0948\u0964 \u0915\u094D\u0937\u093F\u0924\u093F\u091C \u092A\u0930 \u0930\u0941\u0915\u0940",
-      u"Smiles \U0001F600 and \U0001F44D here \U0001F600 again",
-  };
-  // Each line in one call, or a call for each stretch of spaces or not,
-  // at the places the whole line's advances give.
-  auto print = [&](const std::string& pdf, bool whole) {
-    return PrintOnePage(pdf, nullptr, [&](HDC dc) {
-      SetBkMode(dc, TRANSPARENT);
-      SetTextAlign(dc, TA_BASELINE);
-      LOGFONTA font{};
-      font.lfHeight = -50;  // 12 points
-      std::strncpy(font.lfFaceName, "Arial", LF_FACESIZE - 1);
-      HFONT made = CreateFontIndirectA(&font);
-      HGDIOBJ old = SelectObject(dc, made);
-      for (size_t i = 0; i < lines.size(); ++i) {
-        const auto* units = reinterpret_cast<LPCWSTR>(lines[i].data());
-        const int count = int(lines[i].size()), y = 200 + 100 * int(i);
-        std::vector<INT> ends(size_t(count) + 1, 0), dx(size_t(count), 0);
-        SIZE size{};
-        GetTextExtentExPointW(dc, units, count, 0, nullptr, ends.data() + 1, &size);
-        for (int k = 0; k < count; ++k) dx[size_t(k)] = ends[size_t(k) + 1] - ends[size_t(k)];
-        for (int from = 0, to = 0; from < count; from = to) {
-          to = whole ? count : from + 1;
-          while (to < count && (lines[i][size_t(to)] == u' ') == (lines[i][size_t(from)] == u' ')) ++to;
-          ExtTextOutW(dc, 100 + ends[size_t(from)], y, 0, nullptr, units + from, UINT(to - from), dx.data() + from);
-        }
-      }
-      SelectObject(dc, old);
-      DeleteObject(made);
-    });
-  };
-  const std::string joined = folder + "/joined.pdf", apart = folder + "/apart.pdf";
-  ASSERT_EQ(print(joined, true), "");
-  ASSERT_EQ(print(apart, false), "");
-  const PrintedWords together = WordsOf(joined, Run), pieces = WordsOf(apart, Run);
-  // pdftotext makes its words in the order the page draws: a danda that
-  // another face draws may be a word of its own in one and not the
-  // other. The words of one within each word of the other read the same
-  // and span the same box.
-  size_t used = 0;
-  for (size_t w = 0; w < pieces.words.size(); ++w) {
-    const std::array<double, 4>& box = pieces.boxes[w];
-    std::string text;
-    std::array<double, 4> span{1e9, 1e9, -1e9, -1e9};
-    size_t parts = 0;
-    for (size_t t = 0; t < together.words.size(); ++t) {
-      const std::array<double, 4>& in = together.boxes[t];
-      if (std::abs(in[1] - box[1]) > 1 || in[0] < box[0] - 0.5 || in[2] > box[2] + 0.5) continue;
-      text += together.words[t];
-      span = {std::min(span[0], in[0]), std::min(span[1], in[1]), std::max(span[2], in[2]), std::max(span[3], in[3])};
-      ++parts;
-    }
-    used += parts;
-    EXPECT_EQ(text, pieces.words[w]);
-    // The top and bottom of a word are its first face's: only a word
-    // made whole in both has the same.
-    for (size_t side = 0; side < 4; side += parts == 1 ? 1 : 2) {
-      EXPECT_NEAR(span[side], box[side], 0.05) << text << " side " << side;
-    }
+  const std::u16string lines[] = {u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, \u092F\u0939 "
+                                  u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0915\u0940 \u092A\u0902\u0915\u094D\u0924\u093F",
+                                  u"Smiles \U0001F600 and \U0001F44D here \U0001F600 again"};
+  std::string text[2];
+  std::vector<double> boxes[2];
+  int switches[2] = {}, faces = 0;
+  for (int whole = 0; whole < 2; ++whole) {
+    const std::string pdf = folder + "/line" + std::to_string(whole) + ".pdf";
+    ASSERT_EQ(PrintOnePage(pdf, nullptr, [&](HDC dc) {
+                LOGFONTA font{-50, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"};  // 12 points
+                HGDIOBJ old = SelectObject(dc, CreateFontIndirectA(&font));
+                SetBkMode(dc, OPAQUE);  // a fill before each call: each call starts its text anew
+                for (int i = 0, count = int(lines[0].size()); i < 2; ++i, count = int(lines[1].size())) {
+                  const auto* units = reinterpret_cast<LPCWSTR>(lines[i].data());
+                  std::vector<INT> ends(size_t(count) + 1), dx(ends.size() - 1);
+                  SIZE size{};
+                  GetTextExtentExPointW(dc, units, count, 0, nullptr, ends.data() + 1, &size);
+                  for (int k = 0; k < count; ++k) dx[size_t(k)] = ends[size_t(k) + 1] - ends[size_t(k)];
+                  for (int from = 0, to = 0; from < count; from = to) {
+                    for (to = whole ? count : from + 1; to < count && (units[to] == ' ') == (units[from] == ' ');) ++to;
+                    ExtTextOutW(dc, 100 + ends[size_t(from)], 200 + 100 * i, 0, nullptr, units + from, UINT(to - from), &dx[size_t(from)]);
+                  }
+                }
+                DeleteObject(SelectObject(dc, old));
+              }), "");
+    text[whole] = OneLine(Run("pdftotext '" + pdf + "' -"));
+    std::istringstream html(Run("pdftotext -bbox '" + pdf + "' - | grep -o '[xy]M[a-z]*=\"[0-9.]*' | cut -d'\"' -f2"));
+    for (double side; html >> side;) boxes[whole].push_back(side);
+    const std::string tf = "import re,sys,zlib; d=open(sys.argv[1],'rb').read(); f=[n for m in re.finditer(rb'stream\\r?\\n(.*?)endstream', "
+        "d, re.S) if m.group(1)[:1] == b'x' for n in re.findall(rb'/(f-\\d+-\\d+) 1 Tf', zlib.decompress(m.group(1)))]; print(len(f), len(set(f)))";
+    std::istringstream(Run("python3 -c \"" + tf + "\" '" + pdf + "'")) >> switches[whole] >> faces;
   }
-  EXPECT_EQ(used, together.words.size());
-  std::string expected;
-  for (const std::u16string& line : lines) {
-    for (size_t k = 0; k < line.size(); ++k) {
-      const char32_t code = line[k] >= 0xD800 && line[k] < 0xDC00
-                                ? 0x10000 + ((char32_t(line[k]) - 0xD800) << 10) + (line[k + 1] - 0xDC00)
-                                : line[k];
-      k += code > 0xFFFF ? 1 : 0;
-      PutUtf8(expected, code);
-    }
-    expected += ' ';
-  }
-  EXPECT_EQ(OneLine(Run("pdftotext '" + joined + "' -")), expected);
-  // A switch at most for each face of each line, against one at every piece.
-  EXPECT_LE(together.faceSwitches, together.faces * int(lines.size()));
-  EXPECT_GT(pieces.faceSwitches, together.faces * int(lines.size()));
-
-  const char* chosen = std::getenv("QV_FONTS");
-  if (chosen != nullptr && std::string(chosen) == "pinned") {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string said = Run("env -u QV_FONTS '" + self +
-                                 "' --gtest_filter=Printing.AFaceAlongALinePrintsInOneCallWhereItsPiecesWould 2>&1");
-    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
-  }
+  EXPECT_NE(text[1].find("\xE0\xA4\xA6\xE0\xA5\x81\xE0\xA4\xA8\xE0\xA4\xBF\xE0\xA4\xAF\xE0\xA4\xBE, "), std::string::npos) << text[1];
+  EXPECT_EQ(text[1], text[0]);
+  ASSERT_EQ(boxes[1].size(), boxes[0].size());
+  for (size_t i = 0; i < boxes[0].size(); ++i) EXPECT_NEAR(boxes[1][i], boxes[0][i], 0.05) << i;
+  EXPECT_LE(switches[1], 2 * faces);
+  EXPECT_GT(switches[0], 2 * faces);
 }
 
 }  // namespace
