@@ -1112,7 +1112,8 @@ class PdfRecorder : public GdiRecorder {
     const double x0 = std::round(device.x + along);
     const double y0 = device.y + across;
 
-    // The glyphs in pieces of one font each (fPieces[0, pieceCount)).
+    // The glyphs in pieces of one font each (fPieces[0, pieceCount)), all
+    // of a font's along the line in one piece where the font joins.
     size_t pieceCount = 0;
     std::vector<int64_t>& offsets = fOffsets;
     offsets.assign(units.size() + 1, 0);
@@ -1145,7 +1146,7 @@ class PdfRecorder : public GdiRecorder {
 
     SetColor(cr, dc.state.textColor);
     for (size_t p = 0; p < pieceCount; ++p) {
-      const Piece& piece = fPieces[p];
+      Piece& piece = fPieces[p];
       const FontInstance& drawing = piece.font ? *piece.font : *instance;
       cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold());
       if (cairoFace == nullptr) return false;
@@ -1162,6 +1163,7 @@ class PdfRecorder : public GdiRecorder {
       gCairo->matrix_init(&matrix, emX, 0, -slant * emY, emY, 0, 0);
       gCairo->set_font_matrix(cr, &matrix);
       std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
+      StartStretchesExactly(piece, face, emY, emY * fJob->scale);
       fJob->ActivateCairoSizes();
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
@@ -1191,7 +1193,7 @@ class PdfRecorder : public GdiRecorder {
       // A high surrogate shows nothing: its character goes with the low half.
       if (fFonts[i] == FontInstance::kNoGlyph) continue;
       const char32_t code = GdiFonts::RunCharacterAt(units.data(), units.size(), i);
-      Piece& piece = PieceOfFont(fFonts[i], count);
+      Piece& piece = PieceOfFont(font, fFonts[i], count);
       piece.glyphs.push_back(cairo_glyph_t{fIndices[i], std::round(x0 + double(offsets[i])), std::round(y0)});
       // The text as text: each glyph with the character it shows, which in
       // a symbol font is the symbol its code is drawn as, not the letter of
@@ -1229,7 +1231,7 @@ class PdfRecorder : public GdiRecorder {
         }
       }
       const size_t from = k == 0 ? 0 : g.unit;
-      Piece& piece = PieceOfFont(g.font, count);
+      Piece& piece = PieceOfFont(font, g.font, count);
       FontInstance& by = g.font == FontInstance::kThisFont ? font : *fOthers[size_t(g.font)];
       const auto put = [&](size_t j) {
         piece.glyphs.push_back(cairo_glyph_t{fPlaced[j].index, std::round(x0 + fPlaced[j].x), std::round(y0 + fPlaced[j].y)});
@@ -1301,29 +1303,90 @@ class PdfRecorder : public GdiRecorder {
   struct Piece {
     std::shared_ptr<FontInstance> font;  // null: the run's own font
     int fontIndex = FontInstance::kThisFont;
+    // Whether the font's later glyphs along the run join this piece, and
+    // where each stretch of them begins among its glyphs.
+    bool joins = false;
+    std::vector<size_t> stretches;
     std::vector<cairo_glyph_t> glyphs;
     std::string utf8;
     std::vector<cairo_text_cluster_t> clusters;
 
-    void Begin(int index, std::shared_ptr<FontInstance> by) {
+    void Begin(int index, std::shared_ptr<FontInstance> by, bool joined) {
       fontIndex = index;
       font = std::move(by);
+      joins = joined;
+      stretches.assign(1, 0);
       glyphs.clear();
       utf8.clear();
       clusters.clear();
     }
   };
 
-  // The piece the next glyph of `font` (kThisFont or an index into
-  // fOthers) goes into: the last of the *count made, or a new one when
-  // that one's font is another.
-  Piece& PieceOfFont(int font, size_t* count) {
-    if (*count == 0 || fPieces[*count - 1].fontIndex != font) {
-      if (*count == fPieces.size()) fPieces.emplace_back();
-      fPieces[*count].Begin(font, font == FontInstance::kThisFont ? nullptr : fOthers[size_t(font)]);
-      ++*count;
+  // Whether a font's glyphs along a line go onto the page in one call. Each
+  // call is an operation of cairo's page, whose end compares every
+  // operation with the others: a line of words in one face whose spaces
+  // another face draws would make a call a word. An outline face's glyphs
+  // keep their places in one call as in several (StartStretchesExactly). A
+  // face of bitmaps (colour emoji) is drawn from its bitmaps' own metrics,
+  // which would move its glyphs in a call that spans other glyphs' places:
+  // its pieces stay calls of their own.
+  static bool JoinsAlongLine(const FontInstance& font) {
+    const FT_Face face = font.File()->Face();
+    return FT_IS_SCALABLE(face) && !FT_HAS_COLOR(face);
+  }
+
+  // cairo writes a call's glyphs as strings of text in which each glyph
+  // stands where the one before ends, moved by whole thousandths of the
+  // size, and moves under three thousandths left out; and it writes most
+  // faces' widths (those of a face whose size is not a thousand units)
+  // cut to whole thousandths, so that along a string the glyphs fall
+  // behind where they were asked for, by what the widths before them lost.
+  // A string starts at its glyph's exact place where the baseline moves by
+  // more than a thousandth of the size. Each stretch of a joined piece
+  // after the first is lifted by a little more than that, every other
+  // one, so that each starts at its exact place as a call of its own does,
+  // and loses along it only what its own glyphs lose. A face whose widths
+  // are whole thousandths loses nothing along a string, and its glyphs
+  // land within kLooseMove of where a call of their own puts them: at
+  // sizes where that is within kMostMove its stretches need no lift.
+  static constexpr double kStretchLift = 0.00125;  // of the size
+  static constexpr double kLooseMove = 0.0035;     // of the size
+  // The most a joined call may move a glyph, in points.
+  static constexpr double kMostMove = 0.05;
+
+  // Lifts the stretches of a joined piece where they need it; `emY` is the
+  // size in device pixels, `points` in points.
+  static void StartStretchesExactly(Piece& piece, FT_Face face, double emY, double points) {
+    if (piece.stretches.size() < 2) return;
+    if (face->units_per_EM != 0 && 1000 % face->units_per_EM == 0 && kLooseMove * points <= kMostMove) return;
+    const double lift = kStretchLift * emY;
+    for (size_t k = 1; k < piece.stretches.size(); k += 2) {
+      const size_t end = k + 1 < piece.stretches.size() ? piece.stretches[k + 1] : piece.glyphs.size();
+      for (size_t g = piece.stretches[k]; g < end; ++g) piece.glyphs[g].y += lift;
     }
-    return fPieces[*count - 1];
+  }
+
+  // The piece the next glyph of `font` (kThisFont, `own`, or an index into
+  // fOthers) goes into: the piece of the glyph before while its font is the
+  // same, else the font's earlier piece where the font joins along the
+  // line, else a new one of the *count made.
+  Piece& PieceOfFont(const FontInstance& own, int font, size_t* count) {
+    if (*count > 0 && fPieces[fCurrent].fontIndex == font) return fPieces[fCurrent];
+    for (fCurrent = 0; fCurrent < *count; ++fCurrent) {
+      Piece& earlier = fPieces[fCurrent];
+      if (earlier.fontIndex != font || !earlier.joins) continue;
+      earlier.stretches.push_back(earlier.glyphs.size());
+      return earlier;
+    }
+    if (*count == fPieces.size()) fPieces.emplace_back();
+    std::shared_ptr<FontInstance> by = font == FontInstance::kThisFont ? nullptr : fOthers[size_t(font)];
+    const FontInstance& drawing = by ? *by : own;
+    const FT_Size_Metrics& size = drawing.SizeHandle()->metrics;
+    const double points = double(size.y_scale) * drawing.File()->Face()->units_per_EM / 65536.0 / 64.0 * fJob->scale;
+    // A size whose lift would move glyphs too far keeps its calls apart too.
+    const bool joins = JoinsAlongLine(drawing) && kStretchLift * points <= kMostMove;
+    fPieces[*count].Begin(font, std::move(by), joins);
+    return fPieces[(*count)++];
   }
 
   // A character as the PDF's text holds it: half a surrogate pair alone is
@@ -1334,6 +1397,7 @@ class PdfRecorder : public GdiRecorder {
 
   std::unique_ptr<PrintJob> fJob;
   std::vector<Piece> fPieces;
+  size_t fCurrent = 0;  // the piece of the run's last glyph so far
   std::u16string fUnits;
   std::vector<int64_t> fOffsets;
   // The run's glyphs and the fonts they come from, as ShownGlyphs gives them.

@@ -1057,4 +1057,50 @@ TEST_F(Printing, SymbolFontCodesReadBackAsTheSymbolsTheyShow) {
   EXPECT_EQ(InkOfLine(page, width, 0).meanX, InkOfLine(page, width, 1).meanX);
 }
 
+// A face's glyphs along a line print in one call, each where calls of its
+// pieces put them: a Hindi line whose spaces and comma another face draws,
+// and a line with emoji, printed whole and a call a stretch of spaces or
+// not, read back the same words in boxes within 0.05 of a point; the whole
+// lines switch face at most once a face a line.
+TEST_F(Printing, AFaceAlongALinePrintsInOneCallWhereItsPiecesWould) {
+  const std::u16string lines[] = {u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E, \u092F\u0939 "
+                                  u"\u0939\u093F\u0928\u094D\u0926\u0940 \u0915\u0940 \u092A\u0902\u0915\u094D\u0924\u093F",
+                                  u"Smiles \U0001F600 and \U0001F44D here \U0001F600 again"};
+  std::string text[2];
+  std::vector<double> boxes[2];
+  int switches[2] = {}, faces = 0;
+  for (int whole = 0; whole < 2; ++whole) {
+    const std::string pdf = folder + "/line" + std::to_string(whole) + ".pdf";
+    ASSERT_EQ(PrintOnePage(pdf, nullptr, [&](HDC dc) {
+                LOGFONTA font{-50, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"};  // 12 points
+                HGDIOBJ old = SelectObject(dc, CreateFontIndirectA(&font));
+                SetBkMode(dc, OPAQUE);  // a fill before each call: each call starts its text anew
+                for (int i = 0, count = int(lines[0].size()); i < 2; ++i, count = int(lines[1].size())) {
+                  const auto* units = reinterpret_cast<LPCWSTR>(lines[i].data());
+                  std::vector<INT> ends(size_t(count) + 1), dx(ends.size() - 1);
+                  SIZE size{};
+                  GetTextExtentExPointW(dc, units, count, 0, nullptr, ends.data() + 1, &size);
+                  for (int k = 0; k < count; ++k) dx[size_t(k)] = ends[size_t(k) + 1] - ends[size_t(k)];
+                  for (int from = 0, to = 0; from < count; from = to) {
+                    for (to = whole ? count : from + 1; to < count && (units[to] == ' ') == (units[from] == ' ');) ++to;
+                    ExtTextOutW(dc, 100 + ends[size_t(from)], 200 + 100 * i, 0, nullptr, units + from, UINT(to - from), &dx[size_t(from)]);
+                  }
+                }
+                DeleteObject(SelectObject(dc, old));
+              }), "");
+    text[whole] = OneLine(Run("pdftotext '" + pdf + "' -"));
+    std::istringstream html(Run("pdftotext -bbox '" + pdf + "' - | grep -o '[xy]M[a-z]*=\"[0-9.]*' | cut -d'\"' -f2"));
+    for (double side; html >> side;) boxes[whole].push_back(side);
+    const std::string tf = "import re,sys,zlib; d=open(sys.argv[1],'rb').read(); f=[n for m in re.finditer(rb'stream\\r?\\n(.*?)endstream', "
+        "d, re.S) if m.group(1)[:1] == b'x' for n in re.findall(rb'/(f-\\d+-\\d+) 1 Tf', zlib.decompress(m.group(1)))]; print(len(f), len(set(f)))";
+    std::istringstream(Run("python3 -c \"" + tf + "\" '" + pdf + "'")) >> switches[whole] >> faces;
+  }
+  EXPECT_NE(text[1].find("\xE0\xA4\xA6\xE0\xA5\x81\xE0\xA4\xA8\xE0\xA4\xBF\xE0\xA4\xAF\xE0\xA4\xBE, "), std::string::npos) << text[1];
+  EXPECT_EQ(text[1], text[0]);
+  ASSERT_EQ(boxes[1].size(), boxes[0].size());
+  for (size_t i = 0; i < boxes[0].size(); ++i) EXPECT_NEAR(boxes[1][i], boxes[0][i], 0.05) << i;
+  EXPECT_LE(switches[1], 2 * faces);
+  EXPECT_GT(switches[0], 2 * faces);
+}
+
 }  // namespace
