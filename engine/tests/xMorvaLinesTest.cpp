@@ -176,9 +176,7 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
 }
 
 // Thai, Khmer, Lao and Myanmar lines break where the dictionary ends a word, never
-// by force. Each row: a sentence (twelve times over) and where its words end;
-// none: in a 61-pixel column where ICU's line break iterator breaks the whole
-// text (after punctuation before or between runs too).
+// by force. Each row: a sentence (twelve times over) and where its words end.
 TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
   const std::tuple<const char*, std::u16string, std::vector<int32_t>> rows[] = {
       {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
@@ -189,17 +187,34 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
               u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1", {4, 7, 11, 15, 18, 21}},
       {"Myanmar", u"\u1019\u103C\u1014\u103A\u1019\u102C\u1005\u102C\u101E\u100A\u103A\u101C\u103E\u1015\u101E"
                   u"\u100A\u103A", {6, 8, 11, 14, 17}},
-      {"Thai after punctuation", u"\u0E14\u0E35\u0E21\u0E32\u0E01!\u0E40\u0E21\u0E37\u0E2D\u0E07"
-                                 u"\u0E44\u0E17\u0E22", {}},
-      {"Thai after punctuation that begins a line", u"!\u0E40\u0E21\u0E37\u0E2D\u0E07\u0E44\u0E17\u0E22"
-                                                    u"\u0E14\u0E35\u0E21\u0E32\u0E01 ", {}},
-      {"Thai after an ellipsis after Thai", u"\u0E40\u0E21\u0E37\u0E2D\u0E07\u2026\u0E44\u0E17\u0E22"
-                                            u"\u0E14\u0E35\u0E21\u0E32\u0E01 ", {}},
   };
   for (const auto& [name, sentence, wordEnds] : rows) {
     SCOPED_TRACE(name);
-    const int32_t width = wordEnds.empty() ? 61 : 260;
-    document.textWidth = width;
+    document.textWidth = 260;
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += sentence;
+    Load(Stream().Text(text));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    ASSERT_GT(lines.GetLineCount(), 2);
+    for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
+      const xMorvaLineRecord& r = lines.GetLine(i);
+      const int32_t inSentence = (start += r.positions) % int32_t(sentence.size());
+      EXPECT_TRUE(inSentence == 0 || std::count(wordEnds.begin(), wordEnds.end(), inSentence) == 1)
+          << "line " << i + 1 << " starts at " << start;
+      EXPECT_TRUE((r.flags & kLineForcedBreak) == 0 && r.width <= 260) << "line " << i;
+    }
+  }
+}
+
+// A run of Thai after punctuation, or punctuation between runs, breaks
+// where ICU's line break iterator breaks the whole text, never by force: in
+// a 61-pixel column each line starts at one of its breaks. Each row is
+// twelve times over.
+TEST_F(Composition, ThaiAfterPunctuationBreaksWhereICUDoes) {
+  for (const std::u16string sentence : {u"\u0E14\u0E35\u0E21\u0E32\u0E01!\u0E40\u0E21\u0E37\u0E2D\u0E07\u0E44\u0E17\u0E22",
+                                        u"!\u0E40\u0E21\u0E37\u0E2D\u0E07\u0E44\u0E17\u0E22\u0E14\u0E35\u0E21\u0E32\u0E01 ",
+                                        u"\u0E40\u0E21\u0E37\u0E2D\u0E07\u2026\u0E44\u0E17\u0E22\u0E14\u0E35\u0E21\u0E32\u0E01 "}) {
+    document.textWidth = 61;
     std::u16string text;
     for (int i = 0; i < 12; ++i) text += sentence;
     std::vector<int32_t> breaks;
@@ -213,11 +228,9 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
     ASSERT_GT(lines.GetLineCount(), 2);
     for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
       const xMorvaLineRecord& r = lines.GetLine(i);
-      const int32_t inSentence = (start += r.positions) % int32_t(sentence.size());
-      EXPECT_TRUE(wordEnds.empty() ? std::count(breaks.begin(), breaks.end(), start) == 1
-                                   : inSentence == 0 || std::count(wordEnds.begin(), wordEnds.end(), inSentence) == 1)
-          << "line " << i + 1 << " starts at " << start;
-      EXPECT_TRUE((r.flags & kLineForcedBreak) == 0 && r.width <= width) << "line " << i;
+      start += r.positions;
+      EXPECT_EQ(std::count(breaks.begin(), breaks.end(), start), 1) << "line " << i + 1 << " starts at " << start;
+      EXPECT_TRUE((r.flags & kLineForcedBreak) == 0 && r.width <= 61) << "line " << i;
     }
   }
 }
