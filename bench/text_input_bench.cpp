@@ -487,6 +487,24 @@ void PointAt(TextArea& area, int32_t position, int32_t& x, int32_t& y) {
 // precomposed, 3 emoji lines; the page drawn also over 4 Hindi, 5 Thai and
 // 6 Latin, for the cost of a character of scripts whose clusters are many
 // glyphs).
+// Each iteration puts the caret 60 characters before the text's end and
+// times a click 100 characters before it; false when a click left the caret.
+bool TimeClicksNearTheEnd(benchmark::State& state, TextArea& area) {
+  const int32_t length = area.text->GetLength();
+  const int32_t nearEnd = length - 60;
+  int32_t x = 0, y = 0;
+  PointAt(area, length - 100, x, y);
+  bool done = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    area.text->SetSelection(nearEnd, nearEnd);
+    state.ResumeTiming();
+    TextActionClick(area, x, y);
+    done = done && area.text->GetSelStart() != nearEnd;
+  }
+  return done;
+}
+
 void BM_ActionOverText(benchmark::State& state) {
   const auto action = TextAction(state.range(0));
   const auto script = BenchText(state.range(2));
@@ -500,15 +518,7 @@ void BM_ActionOverText(benchmark::State& state) {
   bool done = true;
   area.document->SetSelectionBackward(false);
   if (action == kClick) {
-    int32_t x = 0, y = 0;
-    PointAt(area, length - 100, x, y);
-    for (auto _ : state) {
-      state.PauseTiming();
-      area.text->SetSelection(nearEnd, nearEnd);
-      state.ResumeTiming();
-      TextActionClick(area, x, y);
-      done = done && area.text->GetSelStart() != nearEnd;
-    }
+    done = TimeClicksNearTheEnd(state, area);
   } else if (action == kTwentyRight || action == kCommandEnd) {
     const int32_t from = action == kTwentyRight ? nearEnd : length / 2;
     for (auto _ : state) {
@@ -598,19 +608,7 @@ void BM_ClickOnTheLastPage(benchmark::State& state) {
                                          int16_t(state.range(0)));
   TextArea& area = *made;
   if (area.frame == nullptr) return state.SkipWithError("the area has no text view");
-  const int32_t length = area.text->GetLength();
-  const int32_t nearEnd = length - 60;
-  int32_t x = 0, y = 0;
-  PointAt(area, length - 100, x, y);
-  bool done = true;
-  for (auto _ : state) {
-    state.PauseTiming();
-    area.text->SetSelection(nearEnd, nearEnd);
-    state.ResumeTiming();
-    TextActionClick(area, x, y);
-    done = done && area.text->GetSelStart() != nearEnd;
-  }
-  if (!done) state.SkipWithError("the click did not move the caret");
+  if (!TimeClicksNearTheEnd(state, area)) state.SkipWithError("the click did not move the caret");
   state.counters["pages"] = double(state.range(1));
   state.counters["laid_pages"] = double(area.document->GetBodyPageCount());
   state.SetLabel(state.range(0) == 0 ? "page view" : "continuous view");
