@@ -21,6 +21,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-symbola
   fonts-wqy-microhei    # CJK where a face lacks it (Arabic comes from DejaVu Sans)
   fonts-noto-core       # Devanagari, Bengali, Tamil, Thai, Khmer and Sinhala (Noto Sans)
+  # The fonts writers of Korean, Chinese, Japanese and emoji install: the tests
+  # that run with the machine's fonts draw, print and save those texts with them.
+  fonts-nanum fonts-noto-cjk fonts-noto-color-emoji
   libcairo2-dev         # printed pages are written as PDF files
   poppler-utils         # the print tests read those files back (pdftotext, pdftoppm)
   strace                # the save's trace: the new file's protection before its flush
