@@ -316,12 +316,13 @@ xMorvaComposer::TabStopFound xMorvaComposer::FindTabStop() {
   return found;
 }
 
-// The line ends before the tab, which is taken again on the next line.
+// The line ends before the tab, which is taken again on the next line: it
+// is as tall as what it holds, not as the font the tab goes on in.
 bool xMorvaComposer::BreakBeforeTab() {
   fTabRetried = true;
   fRec.flags |= kLineForcedBreak;
   if (fPageNumbers > 0) fRec.flags |= kLineHasPageNumbers;
-  CloseLine(fLineM);
+  CloseLine(fBeforeM);
   StoreLine(fAt);
   StartNextLine(fState, kLineContinuesWord, FontMetrics());
   fX = 0;
@@ -335,6 +336,8 @@ void xMorvaComposer::LayOutTab(const StreamItem& item, const TabStopFound& found
   const double leaderWidth = leader != 0 ? fFont.MeasureCaseChar(leader) : 0;
   fX += std::max(found.remaining, 0.0);
   fRec.positions += 1;
+  // The tab stands on the line in the font it was met in.
+  fBeforeM = fLineM;
   OpenOpportunity(kLineBreakAtTab, fAt + item.size, fX);
   fOpp->elementEnd = 0;
   if (found.kind == kTabLeft || found.kind == kTabBorderBar) {
@@ -620,7 +623,10 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
   fOpp->byteAfter = byteAfter;
   fOpp->widthTo = widthTo;
   fOpp->xAfter = fX;
-  fOpp->metrics = fLineM;
+  // A line broken here holds what was placed before the place: the font
+  // or size records read since draw nothing on it, and leave with the
+  // text they begin (a word before which the line may break, after them).
+  fOpp->metrics = fBeforeM;
   fOpp->positions = fRec.positions;
   fOpp->spaces = fRec.spaces;
   fOpp->pageNumbers = fPageNumbers;

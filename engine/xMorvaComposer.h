@@ -298,6 +298,9 @@ class xMorvaComposer {
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;
   bool fMetPageNumber = false;
+  // The line's metrics: fLineM raised by each font or size record as it is
+  // read, fBeforeM by what is placed (units, pictures, tabs) only, which a
+  // line that ends before the next unit or at a place to break holds.
   Metrics fLineM;
   Metrics fStretchM;
   Metrics fBeforeM;

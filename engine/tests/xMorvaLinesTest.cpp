@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unicode/ubrk.h>
@@ -767,6 +768,48 @@ TEST_F(Composition, ALineBrokenBeforeItsFirstUnitTakesThatUnitsHeight) {
     EXPECT_EQ(lines.GetLine(1).height, small) << n;
   }
   EXPECT_EQ(tried, 1);
+}
+
+// A word that goes on to the next line takes its font's height with it: the
+// line it leaves is as tall as the text that stays there, the next one as
+// the word's own, read whole or composed again after the word is pasted at
+// the end. Each row: the text before, and the word after a record of a size
+// thrice the text's, which does not fit after it.
+TEST_F(Composition, AWrappedWordLeavesNoHeightBehind) {
+  const Bytes tab = Stream().Head(xMorvaElementCode::Tab, 14, 14).Raw(Bytes(14, 0));
+  const std::u16string thai = u"\u0E07\u0E48\u0E32\u0E22";
+  const std::tuple<const char*, std::u16string, Bytes> rows[] = {
+      {"Thai after a space", u"Words before the Thai one, ", Stream().Record(kPropSize, 36).Text(thai)},
+      {"Thai after an exclamation mark", u"Words before the Thai one!", Stream().Record(kPropSize, 36).Text(thai)},
+      {"a tab to a default stop", u"Words before the tab", Stream().Record(kPropSize, 36).Raw(tab).Text(u"x")},
+  };
+  for (const auto& [name, before, word] : rows) {
+    SCOPED_TRACE(name);
+    document.textWidth = int32_t(Width(before)) + 2;
+    const auto alone = [&](const Bytes& bytes) {
+      Load(bytes);
+      EXPECT_EQ(0, lines.ComposeAll(font));
+      EXPECT_EQ(lines.GetLineCount(), 1);
+      return std::pair(lines.GetLine(0).height, lines.GetLine(0).ascent);
+    };
+    const auto stays = alone(Stream().Text(before));
+    const auto goesOn = alone(word);
+    ASSERT_GT(goesOn.first, stays.first);
+    for (const bool pasted : {false, true}) {
+      SCOPED_TRACE(pasted ? "pasted" : "read");
+      Load(pasted ? Stream().Text(before) : Stream().Text(before).Raw(word));
+      ASSERT_EQ(0, lines.ComposeAll(font));
+      if (pasted) {
+        const uint32_t end = engine.GetStreamSize();
+        const xMorvaLines::Change change = lines.RemoveForChange(end, end);
+        ASSERT_EQ(0, engine.InsertBytes(end, word.data(), uint32_t(word.size())));
+        ASSERT_EQ(0, lines.RecomposeAfterChange(font, change, end));
+      }
+      ASSERT_EQ(lines.GetLineCount(), 2);
+      EXPECT_EQ(std::pair(lines.GetLine(0).height, lines.GetLine(0).ascent), stays);
+      EXPECT_EQ(std::pair(lines.GetLine(1).height, lines.GetLine(1).ascent), goesOn);
+    }
+  }
 }
 
 // A character its run's font lacks raises its line to the metrics of the
