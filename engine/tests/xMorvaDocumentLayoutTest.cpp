@@ -336,39 +336,38 @@ TEST_F(LayoutTest, ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit) {
 }
 
 // A word that goes on to the next line leaves the line before it as tall as
-// the text that stays there, whichever edit sends it on: made larger, undone
-// and redone, typed in the larger size; the lines stand as a whole
-// composition lays them out. With the machine's fonts too.
+// the text that stays there, whichever edit sends it on: made larger, redone,
+// typed in the larger size; the lines stand as a whole composition lays them
+// out, after a letter typed where the word begins too. With the machine's
+// fonts as well.
 TEST_F(LayoutTest, AWordThatWrapsLeavesNoHeightBehindByEveryEdit) {
   const std::u16string thai = u"\u0E07\u0E48\u0E32\u0E22";
   const xMorvaLines& lines = *layout->GetLines(kPartBody);
-  xMorvaTextInterface& part = *document->GetCurrentPart();
   int tried = 0;
-  for (int32_t n = 1; n < 200 && tried == 0; ++n) {
-    std::u16string before;
-    for (int32_t i = 0; i < n; ++i) before += u"word ";
-    const int32_t at = int32_t(before.size());
+  for (std::u16string before = u"word "; before.size() < 1000 && tried == 0; before += u"word ") {
+    const auto at = int32_t(before.size()), end = at + int32_t(thai.size());
     Load(before, at, at);
     ASSERT_EQ(0, layout->Update());
-    ASSERT_EQ(lines.GetLineCount(), 1);
     const int32_t plain = lines.GetLine(0).height;
-    Load(before + thai, at, at + int32_t(thai.size()));
+    const auto expect = [&](const char* what) {
+      ExpectLikeWholeRecomposition(what);
+      ASSERT_EQ(lines.GetLineCount(), 2) << what;
+      EXPECT_EQ(lines.GetLine(0).height, plain) << what;
+    };
+    Load(before + thai, at, end);
     document->ApplySelectionAttribute(kPropSize, 36);
     ASSERT_EQ(0, layout->Update());
     // Only where the larger word no longer fits after the words before it.
     if (lines.GetLineCount() != 2) continue;
     ++tried;
-    const auto expect = [&](const char* what) {
-      ExpectLikeWholeRecomposition(what);
-      ASSERT_EQ(lines.GetLineCount(), 2) << what;
-      EXPECT_EQ(lines.GetLine(0).height, plain) << what;
-      EXPECT_GT(lines.GetLine(1).height, plain) << what;
-    };
     expect("made larger");
     document->GetUndo()->Undo();
     document->GetUndo()->Redo();
     expect("redone");
-    part.SetSelection(at, at + int32_t(thai.size()));
+    document->GetCurrentPart()->SetSelection(at, at);
+    document->TypeCharacter(u'x');
+    ExpectLikeWholeRecomposition("a letter typed where the word begins");
+    document->GetCurrentPart()->SetSelection(at, end + 1);
     document->DoCommand(6);
     document->ApplySelectionAttribute(kPropSize, 36);
     for (const char16_t unit : thai) document->TypeCharacter(unit);

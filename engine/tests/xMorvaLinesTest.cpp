@@ -771,32 +771,34 @@ TEST_F(Composition, ALineBrokenBeforeItsFirstUnitTakesThatUnitsHeight) {
 }
 
 // A word that goes on to the next line takes its font's height with it: the
-// line it leaves is as tall as the text that stays there, the next one as
-// the word's own, read whole or composed again after the word is pasted at
-// the end. Each row: the text before, and the word after a record of a size
-// thrice the text's, which does not fit after it.
+// line it leaves is as tall as the text that stays, the next as the word
+// alone, read whole or after the word is pasted. Each row: the text, and
+// after it a word of thrice its size that does not fit there.
 TEST_F(Composition, AWrappedWordLeavesNoHeightBehind) {
-  const Bytes tab = Stream().Head(xMorvaElementCode::Tab, 14, 14).Raw(Bytes(14, 0));
   const std::u16string thai = u"\u0E07\u0E48\u0E32\u0E22";
+  const Bytes tab = Stream().Head(xMorvaElementCode::Tab, 14, 14).Raw(Bytes(14, 0));
   const std::tuple<const char*, std::u16string, Bytes> rows[] = {
       {"Thai after a space", u"Words before the Thai one, ", Stream().Record(kPropSize, 36).Text(thai)},
       {"Thai after an exclamation mark", u"Words before the Thai one!", Stream().Record(kPropSize, 36).Text(thai)},
       {"a tab to a default stop", u"Words before the tab", Stream().Record(kPropSize, 36).Raw(tab).Text(u"x")},
   };
+  // `into` and each line's height and ascent after it.
+  const auto heights = [&](std::vector<int32_t> into) {
+    for (int32_t i = 0; i < lines.GetLineCount(); ++i)
+      into.insert(into.end(), {lines.GetLine(i).height, lines.GetLine(i).ascent});
+    return into;
+  };
   for (const auto& [name, before, word] : rows) {
     SCOPED_TRACE(name);
     document.textWidth = int32_t(Width(before)) + 2;
-    const auto alone = [&](const Bytes& bytes) {
-      Load(bytes);
-      EXPECT_EQ(0, lines.ComposeAll(font));
-      EXPECT_EQ(lines.GetLineCount(), 1);
-      return std::pair(lines.GetLine(0).height, lines.GetLine(0).ascent);
-    };
-    const auto stays = alone(Stream().Text(before));
-    const auto goesOn = alone(word);
-    ASSERT_GT(goesOn.first, stays.first);
+    std::vector<int32_t> alone;
+    for (const Bytes& text : {Bytes(Stream().Text(before)), word}) {
+      Load(text);
+      ASSERT_EQ(0, lines.ComposeAll(font));
+      alone = heights(alone);
+    }
+    ASSERT_GT(alone[2], alone[0]);
     for (const bool pasted : {false, true}) {
-      SCOPED_TRACE(pasted ? "pasted" : "read");
       Load(pasted ? Stream().Text(before) : Stream().Text(before).Raw(word));
       ASSERT_EQ(0, lines.ComposeAll(font));
       if (pasted) {
@@ -805,9 +807,7 @@ TEST_F(Composition, AWrappedWordLeavesNoHeightBehind) {
         ASSERT_EQ(0, engine.InsertBytes(end, word.data(), uint32_t(word.size())));
         ASSERT_EQ(0, lines.RecomposeAfterChange(font, change, end));
       }
-      ASSERT_EQ(lines.GetLineCount(), 2);
-      EXPECT_EQ(std::pair(lines.GetLine(0).height, lines.GetLine(0).ascent), stays);
-      EXPECT_EQ(std::pair(lines.GetLine(1).height, lines.GetLine(1).ascent), goesOn);
+      EXPECT_EQ(heights({}), alone) << (pasted ? "pasted" : "read");
     }
   }
 }
