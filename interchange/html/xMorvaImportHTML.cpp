@@ -21,6 +21,7 @@
 #include "engine/xMorvaEngine.h"
 #include "engine/xMorvaListNumber.h"
 #include "engine/xMorvaPictureElement.h"
+#include "framework/core/intl/CharsetNames.h"
 #include "framework/core/intl/Utf.h"
 #include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/memory/VMemoryMgr.h"
@@ -168,14 +169,74 @@ HTMLReference ScanHTMLReference(Peek peek) {
   }
 }
 
-// The character a byte above 127 starts: a UTF-8 sequence when `utf8` and
-// the bytes after it (`peek(i)`, -1 past the end) complete one, `extra`
-// then the bytes it takes after the first; else the byte as Windows text,
-// so that nothing of a page that lies about its encoding is lost.
+// How a page's bytes above 127 are read: as UTF-8 where they make it
+// (`utf8`); else in the Windows code page of `script` (0 and up), whose
+// characters take `width` bytes at most; else in Mac OS Roman (`kReadMac`)
+// or as Windows text (`kReadAnsi`), as a page that names no character set
+// or one the module lacks.
+constexpr int32_t kReadAnsi = -1;
+constexpr int32_t kReadMac = -2;
+struct PageEncoding {
+  bool utf8 = false;
+  int32_t script = kReadAnsi;
+  uint32_t width = 0;
+};
+
+// The reading of a page that names the character set `name`; false, and
+// Windows text, for a set the module lacks. A page that names UTF-16 in
+// bytes of ASCII is read as UTF-8, as browsers read it.
+bool EncodingOfCharset(std::string_view name, PageEncoding& encoding) {
+  encoding = PageEncoding();
+  const int32_t codePage = CodePageOfCharsetName(name);
+  if (codePage == kCodePageUtf8 || codePage == kCodePageUtf16 ||
+      codePage == kCodePageUtf16BigEndian) {
+    encoding.utf8 = true;
+  } else if (codePage == kCodePageMacRoman) {
+    encoding.script = kReadMac;
+  } else if (const int32_t script = VIntlMgr::ScriptOfWindowsCodePage(codePage); script >= 0) {
+    encoding.width = gIntlMgr != nullptr ? gIntlMgr->ScriptWinMaxBytes(script) : 0;
+    if (encoding.width == 0) return false;
+    encoding.script = script;
+  }
+  return encoding.utf8 || encoding.script != kReadAnsi;
+}
+
+// The character set a Content-Type value names ("text/html;
+// charset=big5"): after "charset", spaces and "=", the quoted text or the
+// text up to a space or ";"; empty when it names none.
+std::string_view CharsetOfContent(std::string_view content) {
+  const auto space = [&](size_t at) {
+    return at < content.size() &&
+           std::string_view(" \t\n\f\r").find(content[at]) != std::string_view::npos;
+  };
+  for (size_t at = 0; at + 7 <= content.size(); ++at) {
+    if (Lowered(content.substr(at, 7)) != "charset") continue;
+    size_t value = at + 7;
+    while (space(value)) ++value;
+    if (value >= content.size() || content[value] != '=') continue;
+    ++value;
+    while (space(value)) ++value;
+    if (value < content.size() && (content[value] == '"' || content[value] == '\'')) {
+      const size_t end = content.find(content[value], value + 1);
+      return end == std::string_view::npos ? std::string_view()
+                                           : content.substr(value + 1, end - value - 1);
+    }
+    size_t end = value;
+    while (end < content.size() && content[end] != ';' && !space(end)) ++end;
+    return content.substr(value, end - value);
+  }
+  return {};
+}
+
+// The character a byte above 127 starts: a UTF-8 sequence when the page
+// is read as UTF-8 and the bytes after it (`peek(i)`, -1 past the end)
+// complete one, `extra` then the bytes it takes after the first; a
+// character of the page's code page; else the byte as Windows text, so
+// that nothing of a page that lies about its encoding is lost.
 template <class Peek>
-char32_t CharacterAbove127(uint8_t first, bool utf8, Peek peek, size_t& extra) {
+char32_t CharacterAbove127(uint8_t first, const PageEncoding& encoding, Peek peek, size_t& extra) {
   extra = 0;
-  if (utf8) {
+  if (encoding.utf8) {
     const int more = first >= 0xF0 && first <= 0xF4 ? 3 : first >= 0xE0 ? (first <= 0xEF ? 2 : 0) : first >= 0xC2 ? 1 : 0;
     char32_t code = more == 3 ? first & 0x07 : more == 2 ? first & 0x0F : first & 0x1F;
     bool whole = more > 0;
@@ -190,6 +251,24 @@ char32_t CharacterAbove127(uint8_t first, bool utf8, Peek peek, size_t& extra) {
       return code;
     }
   }
+  if (encoding.script >= 0 && gIntlMgr != nullptr) {
+    const int next = peek(0);
+    const uint8_t pair[2] = {first, uint8_t(next)};
+    char16_t unit = 0;
+    size_t used = 1;
+    if (gIntlMgr->ScriptWinCharToUni(encoding.script, pair, next >= 0 && encoding.width > 1 ? 2 : 1,
+                                     unit, used)) {
+      extra = used - 1;
+      return unit;
+    }
+    // A byte the code page leaves without a character is read as browsers
+    // read it: one of a set of single bytes below 0xA0 as the control of
+    // its number, any other (a lead byte whose trail byte makes no
+    // character with it among them) as the replacement character, the
+    // byte after it then read on its own.
+    return encoding.width == 1 && first < 0xA0 ? char32_t(first) : char32_t(kReplacement);
+  }
+  if (encoding.script == kReadMac && gIntlMgr != nullptr) return gIntlMgr->MacCharToUni(first);
   return gIntlMgr != nullptr ? gIntlMgr->WinCharToUni(first) : char16_t(first);
 }
 
@@ -360,9 +439,11 @@ class HtmlReader {
   VStream* fStream;
   std::vector<uint8_t> fBuffer;
   std::string fFolder;
-  bool fUtf8 = false;
+  PageEncoding fEncoding;
   // The page starts with the UTF-8 mark, which outweighs what it names.
   bool fMarked = false;
+  // Where the tag being read starts.
+  size_t fTagStart = 0;
 
   // The property stacks and the values that go with them.
   std::vector<int32_t> fModeStack, fBoldStack, fItalicStack, fUnderlineStack, fStrikeStack, fPositionStack,
@@ -509,9 +590,9 @@ void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
   // A UTF-8 mark says how bytes above 127 are to be read; a page that
   // names no character set is UTF-8 when its bytes are, else Windows text.
   // (The bytes are judged before the first window is read.)
-  fUtf8 = BytesAreUtf8();
+  fEncoding.utf8 = BytesAreUtf8();
   if (fSize >= 3 && ByteAt(0) == 0xEF && ByteAt(1) == 0xBB && ByteAt(2) == 0xBF) {
-    fUtf8 = fMarked = true;
+    fEncoding.utf8 = fMarked = true;
     fAt = 3;
   }
   size_t reported = 0;
@@ -571,7 +652,7 @@ void HtmlReader::TypePlainRun() {
 
 void HtmlReader::ReadByteAbove127(uint8_t first) {
   size_t extra = 0;
-  const char32_t code = CharacterAbove127(first, fUtf8, [&](size_t i) { return Peek(i); }, extra);
+  const char32_t code = CharacterAbove127(first, fEncoding, [&](size_t i) { return Peek(i); }, extra);
   fAt += extra;
   InsertHTMLChar(code);
 }
@@ -593,7 +674,7 @@ std::u16string HtmlReader::ValueText(const std::string& value) const {
       }
     } else if (b >= 128) {
       size_t extra = 0;
-      AppendUnits(text, CharacterAbove127(b, fUtf8, [&](size_t i) { return byteAt(at + i); }, extra));
+      AppendUnits(text, CharacterAbove127(b, fEncoding, [&](size_t i) { return byteAt(at + i); }, extra));
       at += extra;
     } else {
       text.push_back(char16_t(b));
@@ -669,6 +750,7 @@ void HtmlReader::ReadHTMLEntity() {
 }
 
 void HtmlReader::ReadHTMLTag() {
+  fTagStart = fAt - 1;
   fParams.Clear();
   int c = Next();
   if (c < 0) return;
@@ -1443,17 +1525,20 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening, bool closed
   } else if (n == "img") {
     InsertHTMLImage();
   } else if (n == "meta" && opening && !fMarked) {
-    // A page that names its character set is read in it from here on: a
-    // page that says it is UTF-8 as UTF-8, any other as Windows text.
+    // A page that names its character set is read in it from here on,
+    // where the module reads that set; in any other as Windows text.
     const std::string* charset = fParams.GetValue("charset");
     const std::string* content = fParams.GetValue("content");
-    std::string text = Lowered(charset != nullptr ? *charset : "");
-    if (charset == nullptr && content != nullptr) {
-      text = Lowered(*content);
-      const size_t named = text.find("charset=");
-      text = named != std::string::npos ? text.substr(named + 8) : "";
-    }
-    if (!text.empty()) fUtf8 = text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    const std::string_view text = charset != nullptr   ? std::string_view(*charset)
+                                  : content != nullptr ? CharsetOfContent(*content)
+                                                       : std::string_view();
+    if (!text.empty()) EncodingOfCharset(text, fEncoding);
+  } else if (n == "?xml" && fTagStart == 0) {
+    // An XML declaration that opens the page names the set of the whole
+    // page, where the module reads it; a meta element can name another.
+    PageEncoding named;
+    const std::string* encoding = fParams.GetValue("encoding");
+    if (encoding != nullptr && EncodingOfCharset(*encoding, named)) fEncoding = named;
   }
 }
 

@@ -22,7 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "area/tests/AreaTestSupport.h"
 #include "area/view/xMorvaHyperlink.h"
+#include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/core/streams/VHandleStream.h"
 #include "interchange/html/xMorvaExportHTML.h"
@@ -497,9 +499,56 @@ const std::pair<const char*, const char*> kChromiumPages[] = {
     {"<p>caf\xC3\xA9 \xE2\x82\xAC</p>", "caf\xC3\xA9 \xE2\x82\xAC"},
     {"<p>caf\xE9</p>", "caf\xC3\xA9"},
     {"it&apos;s", "it's"},
+    // Pages read in the character set they name, under its names; a
+    // lead byte without its trail byte is the replacement character.
+    {"<meta charset=\"EUC-KR\"><p>\xBE\xC8\xB3\xE7\xC7\xCF\xBC\xBC\xBF\xE4, \xBC\xAD\xBF\xEF \x8C"
+     "c\xB9\xE6\xB0\xA2\xC7\xCF",
+     "안녕하세요, 서울 똠방각하"},
+    {"<meta http-equiv=\"Content-Type\" content=\"text/html; "
+     "charset=ks_c_5601-1987\"><p>\xC7\xD1\xB1\xB9\xBE\xEE",
+     "한국어"},
+    {"<meta charset=\"Shift_JIS\"><p>\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81"
+     "A\x90\xA2\x8A"
+     "E \xB6\xC0\xB6\xC5 \x87@",
+     "こんにちは、世界 ｶﾀｶﾅ ①"},
+    {"<?xml version=\"1.0\" encoding=\"windows-31j\"?><p>\x93\xFA\x96{\x8C\xEA", "日本語"},
+    {"<meta charset=\"gb2312\"><p>\xBC\xF2\xCC\xE5\xD6\xD0\xCE\xC4 \x80"
+     "5",
+     "简体中文 €5"},
+    {"<meta http-equiv=Content-Type content='text/html;charset=\"x-gbk\"'><p>\xD6\xD0\xCE\xC4",
+     "中文"},
+    {"<meta charset=big5><p>\xC1"
+     "c\xC5\xE9\xA4\xA4\xA4\xE5",
+     "繁體中文"},
+    {"<meta charset=\"windows-1251\"><p>\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0", "Привет, мир"},
+    {"<meta charset=\" Latin5 \"><p>T\xFCrk\xE7"
+     "e \xF0\xFD\xFE",
+     "Türkçe ğış"},
+    {"<meta charset=\"tis-620\"><p>\xC0\xD2\xC9\xD2\xE4\xB7\xC2", "ภาษาไทย"},
+    {"<meta charset=\"cp1250\"><p>Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1",
+     "Zażółć gęślą jaźń"},
+    {"<meta charset=\"windows-1253\"><p>\xCA\xE1\xEB\xE7\xEC\xDD\xF1\xE1", "Καλημέρα"},
+    {"<meta charset=\"windows-1255\"><p>\xF9\xEC\xE5\xED", "שלום"},
+    {"<meta charset=\"windows-1256\"><p>\xE3\xD1\xCD\xC8\xC7", "مرحبا"},
+    {"<meta charset=\"windows-1257\"><p>\xC0\xFEuolas \xEBjo", "Ąžuolas ėjo"},
+    {"<meta charset=\"windows-1258\"><p>Ti\xEA\xECng Vi\xEA\xF2t",
+     "Ti\xC3\xAA\xCC\x81ng Vi\xC3\xAA\xCC\xA3t"},
+    {"<meta charset=\"macintosh\"><p>caf\x8E", "café"},
+    {"<meta charset=\"utf-16\"><p>caf\xC3\xA9", "café"},
+    {"<?xml version=\"1.0\" encoding=\"windows-1251\"?><meta charset=\"windows-1253\"><p>caf\xE9",
+     "cafι"},
+    {"<meta charset=euc-kr><p>a\xB0 b", "a\xEF\xBF\xBD b"},
+    {"<meta charset=euc-kr><p>a\xB0", "a\xEF\xBF\xBD"},
 };
 
 TEST_F(HtmlPeers, PagesReadToTheLinesChromiumShows) {
+  areatest::ModuleResources resources;  // the module's text tables in force
+  VIntlMgr manager;
+  ASSERT_EQ(0, manager.LoadTables(kLanguageUSEnglish));
+  struct Back {
+    VIntlMgr* was;
+    ~Back() { gIntlMgr = was; }
+  } back{std::exchange(gIntlMgr, &manager)};
   const auto lines = [](const std::string& text) {
     return std::regex_replace(std::regex_replace(text, std::regex("\n+"), "\n"), std::regex("\n$"), "");
   };
