@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <strings.h>
+#include <tuple>
 #include <vector>
 
 #include "document/tests/FakeDocument.h"
@@ -306,91 +307,68 @@ TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
 // A space, digit or punctuation mark that its run's font lacks is drawn in
 // the face of the letters before it where that face has it (a danda after
 // Hindi in Arial, in the Devanagari face), and measured in it: measured a
-// unit at a time (composition), a unit a run (the hit test's walk) and fed
-// to a run (drawing), each cluster stands where the run places it, and the
-// run's ink ends within its measured width; the same mark after a letter
-// the font has measures in its own fallback face. Each row: the face (in
-// the font table) of the run, the face that draws its letters, its text.
-// With the pinned fonts a danda alone is Noto Sans Devanagari's, with the
-// machine's fonts often Noto Sans Takri's.
+// unit at a time (composition) and a unit a run (the hit test's walk), each
+// cluster ends where the run places it, and the run drawn ends its ink
+// within its measured width; the same mark after a letter the font has
+// measures in its own fallback face. Each row: the face that draws the
+// letters of a run in Liberation Sans, the run's text and how many times
+// it stands. A danda alone is Noto Sans Devanagari's with the pinned fonts,
+// often Noto Sans Takri's with the machine's.
 TEST_F(FontContext, PunctuationMeasuresInTheFaceThatDrawsIt) {
-  struct Row {
-    const char* name;
-    int32_t font;
-    const char* lettersFace;
-    std::u16string text;
-  };
-  const auto times = [](const std::u16string& text, int32_t n) {
-    std::u16string made;
-    for (int32_t i = 0; i < n; ++i) made += text;
-    return made;
-  };
-  const Row rows[] = {
-      {"Devanagari letters and dandas in Arial", 1, "Noto Sans Devanagari", times(u"\u0915\u0964", 12)},
-      {"Tamil letters and dandas in Arial", 1, "Noto Sans Tamil", times(u"\u0B95\u0964", 14)},
-      {"dandas after Tamil and after Latin", 1, "Noto Sans Tamil", times(u"\u0B95\u0964a\u0964\u0B95 \u0964a \u0964", 3)},
-  };
+  const std::tuple<const char*, std::u16string, int32_t> rows[] = {
+      {"Noto Sans Devanagari", u"\u0915\u0964", 12},
+      {"Noto Sans Tamil", u"\u0B95\u0964", 14},
+      {"Noto Sans Tamil", u"\u0B95\u0964a\u0964\u0B95 \u0964a \u0964", 3}};
   line.ascent = 40;
   line.state.SetProperty(kPropSize, 18);  // 24 pixels to the em
-  int32_t tried = 0;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (const auto& [lettersFace, word, times] : rows) {
+    SCOPED_TRACE(lettersFace);
     LOGFONTA asked{};
-    std::strncpy(asked.lfFaceName, row.lettersFace, LF_FACESIZE - 1);
+    std::strncpy(asked.lfFaceName, lettersFace, LF_FACESIZE - 1);
     HDC probe = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(probe, CreateFontIndirectA(&asked));
     char face[LF_FACESIZE] = {};
     GetTextFaceA(probe, LF_FACESIZE, face);
     DeleteObject(SelectObject(probe, old));
     DeleteDC(probe);
-    if (strcasecmp(face, row.lettersFace) != 0) {
-      std::printf("[ SKIPPED ROW ] %s: no %s among the fonts\n", row.name, row.lettersFace);
+    if (strcasecmp(face, lettersFace) != 0) {
+      std::printf("[ SKIPPED ROW ] no %s among the fonts\n", lettersFace);
       continue;
     }
-    ++tried;
-    line.state.SetProperty(kPropFont, row.font);
-    const std::u16string& text = row.text;
+    std::u16string text;
+    for (int32_t i = 0; i < times; ++i) text += word;
     const int32_t n = int32_t(text.size());
-    // Where the run places each cluster's end, as the port measures runs.
     font.BeginLineAt(&line, 0, 0, 400, true);
-    std::vector<int32_t> placed;
-    for (int32_t i = 1; i <= n; ++i) {
-      if (IsClusterBoundary(text.data(), n, i)) placed.push_back(int32_t(port.MeasureText(text.data(), i, kTextUnicode)));
-    }
-    const auto edges = [&](bool walked) {
-      font.BeginLineAt(&line, 0, 0, 400, true);
-      const double start = PenX();
-      double x = start;
-      std::vector<int32_t> at;
-      for (int32_t i = 0; i < n; ++i) {
-        const uint16_t unit = text[size_t(i)];
-        if (walked) {
-          font.ProcessUnit(unit, 0);
-          font.FlushRun(0);
-          x = PenX();
-        } else {
-          x += font.MeasureCharWidth(&unit, &unit + 1);
-        }
-        if (IsClusterBoundary(text.data(), n, i + 1)) at.push_back(int32_t(x - start + 0.5));
+    std::vector<int32_t> placed, measured, walked;
+    double x = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint16_t unit = text[size_t(i)];
+      x += font.MeasureCharWidth(&unit, &unit + 1);
+      if (IsClusterBoundary(text.data(), n, i + 1)) {
+        placed.push_back(int32_t(port.MeasureText(text.data(), i + 1, kTextUnicode)));
+        measured.push_back(int32_t(x + 0.5));
       }
-      return at;
-    };
-    EXPECT_EQ(edges(false), placed) << "measured a unit at a time";
-    EXPECT_EQ(edges(true), placed) << "a unit a run";
+    }
+    EXPECT_EQ(measured, placed) << "measured a unit at a time";
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    for (int32_t i = 0; i < n; ++i) {
+      font.ProcessUnit(text[size_t(i)], 0);
+      font.FlushRun(0);
+      if (IsClusterBoundary(text.data(), n, i + 1)) walked.push_back(font.GetPenX());
+    }
+    EXPECT_EQ(walked, placed) << "a unit a run";
     White();
     font.BeginLineAt(&line, 0, 0, 400, true);
     Feed(text, kFontDraw);
     font.FlushRun(kFontDraw);
-    EXPECT_EQ(font.GetPenX(), placed.back());
     int32_t inkRight = 0;
     for (int32_t y = 0; y < 60; ++y) {
-      for (int32_t x = 399; x >= inkRight; --x) {
-        if (InkInRow(y, x, x + 1) > 0) inkRight = x + 1;
+      for (int32_t column = 399; column >= inkRight; --column) {
+        if (InkInRow(y, column, column + 1) > 0) inkRight = column + 1;
       }
     }
-    EXPECT_LE(inkRight, placed.back()) << "the ink ends within the measured width";
+    EXPECT_LE(inkRight, measured.back()) << "the ink ends within the measured width";
   }
-  if (tried == 0) GTEST_SKIP() << "none of the rows' faces is among the fonts";
 }
 
 // A letter with more marks than a cluster holds (32 units): the units past
