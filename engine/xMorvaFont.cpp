@@ -17,6 +17,7 @@
 #include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/strings/VUniString.h"
 #include "graphics/pictures/VPictureShape.h"
+#include "graphics/VCharWidthCache.h"
 #include "graphics/VPort.h"
 
 namespace {
@@ -322,7 +323,7 @@ void xMorvaFont::BeginLine(const xMorvaLineRecord* line, const xMorvaProperties&
   fRunLength = 0;
   fRunWidth = 0.0;
   fPrevious = 0;
-  fClusterLength = 0;
+  BreakCluster();
   fLinkLook = 0;
   fSmallCapitals = 0;
   fTabsLeft = line != nullptr ? line->tabs : 0;
@@ -349,6 +350,7 @@ uint16_t xMorvaFont::UpperCase(uint16_t unit) const {
 
 void xMorvaFont::ChangeSmallCapitals(bool on) {
   FlushRun(fShadowPass);  // measured or drawn as before the change
+  fRecentCount = 0;
   fSmallCapitals = on;
   SelectEffectiveSize();
 }
@@ -375,6 +377,7 @@ inline double xMorvaFont::AddedClusterWidth() {
 // begins a cluster of its own (it joins no unit before), kept as the
 // cluster, with its width, and measured alone.
 inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
+  NoteRecent(unit);
   if (!StandsAloneAtAGlance(unit) || fPort == nullptr) {
     // A mark over a letter, as nearly every mark is in text written with
     // its marks apart, joins its cluster here: the first makes a cluster
@@ -392,8 +395,21 @@ inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
   }
   fClusterLength = -1;
   fClusterLast = unit;
-  fClusterWidth = double(fPort->CharWidth(unit));
+  fClusterWidth = RunUnitWidth(unit);
   return fClusterWidth;
+}
+
+inline double xMorvaFont::RunUnitWidth(uint16_t unit) {
+  bool inRun = false;
+  const double width = double(fPort->CharWidth(unit, inRun));
+  return inRun ? WidthAfterRecent() : width;
+}
+
+__attribute__((noinline)) double xMorvaFont::WidthAfterRecent() {
+  const int32_t count = std::min(fRecentCount, VCharWidthCache::kRunLookBack + 1);
+  char16_t units[VCharWidthCache::kRunLookBack + 1];
+  for (int32_t i = 0; i < count; ++i) units[i] = fRecent[(fRecentEnd - uint32_t(count - i)) & (kRecentCapacity - 1)];
+  return double(fPort->RunEndWidth(units, count));
 }
 
 bool xMorvaFont::JoinsCluster(uint16_t unit, uint16_t before) const {
@@ -434,7 +450,7 @@ __attribute__((noinline)) double xMorvaFont::JoinedUnitWidth(uint16_t unit, uint
   fCluster[fClusterLength++] = char16_t(unit);
   fClusterLast = CodePointEndedBy(before, char16_t(unit));
   if (!joins) {
-    fClusterWidth = UnitWidth(unit, before);
+    fClusterWidth = pair ? UnitWidth(unit, before) : RunUnitWidth(unit);
     return fClusterWidth;
   }
   return AddedClusterWidth();
@@ -462,10 +478,12 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
       const bool changed = upper != unit;
       if (changed && !fSmallCapitals) {
         FlushRun(flags);
+        fRecentCount = 0;
         fSmallCapitals = 1;
         SelectEffectiveSize();
       } else if (!changed && fSmallCapitals) {
         FlushRun(flags);
+        fRecentCount = 0;
         fSmallCapitals = 0;
         SelectEffectiveSize();
       }
@@ -491,7 +509,11 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
     MovePenBy(advance);
     return;
   }
-  if (IsSpace(unit) && !fJustifyActive && fUnderline == 2) FlushRun(flags);
+  // Words-only underline draws a run from each space on.
+  if (IsSpace(unit) && !fJustifyActive && fUnderline == 2) {
+    FlushRun(flags);
+    fRecentCount = 0;
+  }
   // A pair is drawn in one run: a high half that would fill the run
   // starts the next one.
   if (IsHighSurrogateUnit(unit) && fRunLength == kRunCapacity - 1) FlushRun(flags);
@@ -607,12 +629,14 @@ double xMorvaFont::MeasureCharWidth(const uint16_t* unit, const uint16_t* end) {
   // Most units are in text of no case mode, on a line that is not
   // justified: the walk over every unit takes this road without a call
   // more.
-  if (fCase == 0 && fJustifyActive == 0) return ClusterUnitWidth(c, before);
+  if (fCase == 0 && fJustifyActive == 0 && fUnderline != 2) return ClusterUnitWidth(c, before);
   return MeasureOtherCharWidth(c, before);
 }
 
 // Out of line, so that the road of most units saves no more registers.
 __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, uint16_t before) {
+  // As drawing, which begins a run at each space under words-only underline.
+  if (IsSpace(c) && !fJustifyActive && fUnderline == 2) fRecentCount = 0;
   if (IsLowSurrogateUnit(c) && IsHighSurrogateUnit(before)) return ClusterUnitWidth(c, before);
   if (IsStretchableSpaceUnit(c) && fJustifyActive) {
     BreakCluster();
@@ -624,6 +648,7 @@ __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, u
       const bool changed = upper != c;
       if (changed != (fSmallCapitals != 0)) {
         fSmallCapitals = changed;
+        fRecentCount = 0;
         SelectEffectiveSize();
       }
     }
@@ -878,10 +903,13 @@ void xMorvaFont::DrawTab(const uint8_t* cache, uint32_t flags) {
     if (fBackColour != -1 && fill > 0) FillBackground(startX, fill, fBackColour);
     if (leader != 0 && kind != 5 && count > 0) {
       fPort->PushPenPosition();
+      // Each leader is a run of its own, as the text after the tab is.
       for (int32_t i = 0; i < std::min(count, 4096); ++i) {
+        BreakCluster();
         ProcessUnit(leader, flags);
         FlushRun(flags);
       }
+      BreakCluster();
       fPort->PopPenPosition();
     }
   }

@@ -56,8 +56,13 @@ class xMorvaFont : public VObject {
   void FlushRun(uint32_t flags);
   // Ends the cluster that the units fed next would join: the walks call it
   // where drawing begins a run of its own (an element), as property
-  // records and line starts do.
-  void BreakCluster() { fClusterLength = 0; }
+  // records and line starts do. The units fed next are measured as that
+  // run draws them: a space, digit or punctuation mark among them takes no
+  // face from the units before it.
+  void BreakCluster() {
+    fClusterLength = 0;
+    fRecentCount = 0;
+  }
 
   // The width of the unit at `unit` as it will be laid out (case mode and
   // small capitals applied; small capitals may change the port's size).
@@ -154,6 +159,19 @@ class xMorvaFont : public VObject {
   // adds to the cluster's width as the port measures the cluster shaped,
   // any other its own width; so that a line measures as its runs draw.
   inline double ClusterUnitWidth(uint16_t unit, uint16_t before);
+  // A unit's width as its run draws it, the unit begun no cluster with the
+  // units before: a space, digit or punctuation mark its font lacks may
+  // take the face of the characters before it in the run (RunEndWidth).
+  inline double RunUnitWidth(uint16_t unit);
+  // RunEndWidth of the units measured since the run began, the last one
+  // the unit at hand.
+  double WidthAfterRecent();
+  // Notes a unit measured on the run, of which the last kRecentCapacity are
+  // kept.
+  void NoteRecent(uint16_t unit) {
+    fRecent[fRecentEnd++ & (kRecentCapacity - 1)] = char16_t(unit);
+    fRecentCount += fRecentCount < kRecentCapacity ? 1 : 0;
+  }
   // The width of a unit from U+0300 on, which may join the cluster.
   double JoinedUnitWidth(uint16_t unit, uint16_t before);
   // The width of a mark over the last character of a cluster of two units
@@ -265,6 +283,13 @@ class xMorvaFont : public VObject {
   int32_t fClusterLength = 0;
   char32_t fClusterLast = 0;
   double fClusterWidth = 0.0;
+  // The units measured last since the run that draws them began, at most
+  // kRecentCapacity, in a ring: the characters before a unit that may
+  // choose its face.
+  static constexpr int32_t kRecentCapacity = 64;
+  char16_t fRecent[kRecentCapacity] = {};
+  uint32_t fRecentEnd = 0;
+  int32_t fRecentCount = 0;
   uint8_t fShadowPass = 0;
   uint8_t fShowMarks = 0;
   uint8_t fHidePictures = 0;

@@ -111,7 +111,7 @@ bool VCharWidthCache::Matches(HDC keyDC, int32_t keyResX, int32_t keyResY,
          fDescriptor == descriptor && fPixelSize == pixelSize && fStyle == style;
 }
 
-int16_t VCharWidthCache::MeasureWidth(char16_t unit, VPort& port, HDC dc) {
+uint16_t VCharWidthCache::MeasureWidth(char16_t unit, VPort& port, HDC dc) {
   uint16_t*& page = fPages[unit >> 8];
   if (page == nullptr) {
     if (gMemoryMgr == nullptr) return 0;
@@ -124,10 +124,39 @@ int16_t VCharWidthCache::MeasureWidth(char16_t unit, VPort& port, HDC dc) {
     port.PrepareFont(VPort::kFontDirtyGdiFont);
     SIZE extent{0, 0};
     if (!GetTextExtentPoint32W(dc, &unit, 1, &extent)) return 0;
-    // Widths are kept in 15 bits; 0xFFFF stays the mark of "not measured".
-    slot = static_cast<uint16_t>(std::clamp<LONG>(extent.cx, 0, 0x7FFF));
+    // Widths are kept in 15 bits, beside the mark of a unit that may take
+    // the face before it; 0xFFFF stays the mark of "not measured".
+    const bool takesFaceBefore = GdiExtraTakesFaceBefore(dc, unit) != 0;
+    slot = static_cast<uint16_t>(std::clamp<LONG>(extent.cx, 0, takesFaceBefore ? 0x7FFE : 0x7FFF));
+    if (takesFaceBefore) slot |= kTakesFaceBefore;
   }
-  return static_cast<int16_t>(slot);
+  return slot;
+}
+
+int32_t VCharWidthCache::GetRunEndWidth(const char16_t* units, int32_t count, VPort& port, HDC dc) {
+  if (count <= 0) return 0;
+  const char16_t unit = units[count - 1];
+  bool inRun = false;
+  const int32_t alone = GetWidth(unit, port, dc, &inRun);
+  if (!inRun || count == 1) return alone;
+  // Kept where the same units before it chose its face: those from the
+  // first of the character it looked back to, which the kept units begin
+  // with, passing over the same units between; whatever stands before them.
+  const char16_t* end = units + count;
+  for (int32_t chosen = 2; chosen <= std::min(count, kKeptClusterUnits); ++chosen) {
+    int32_t width = 0;
+    if (FindKept(fRunEnds.get(), end - chosen, chosen, &width)) return width;
+  }
+  port.PrepareFont(VPort::kFontDirtyGdiFont);
+  INT advance = 0;
+  int reach = 0;
+  if (!GdiExtraGetRunEndAdvance(dc, units, count, &advance, &reach)) return alone;
+  // A face the run's start chose is not kept (the same units after other
+  // characters may take theirs), nor one chosen by a low half alone, which
+  // a high half before it would make another character.
+  const bool lowFirst = reach > 0 && end[-reach - 1] >= 0xDC00 && end[-reach - 1] <= 0xDFFF;
+  if (reach > 0 && reach < kKeptClusterUnits && !lowFirst) Keep(fRunEnds, end - reach - 1, reach + 1, advance);
+  return advance;
 }
 
 void VCharWidthCache::GetWidths(const char16_t* units, int32_t count, VPort& port, HDC dc,
@@ -139,16 +168,18 @@ void VCharWidthCache::GetWidths(const char16_t* units, int32_t count, VPort& por
                          units[i - 1] <= 0xDBFF;
     SIZE extent{0, 0};
     if (pairEnd) port.PrepareFont(VPort::kFontDirtyGdiFont);
-    widths[i] = !pairEnd                                     ? GetWidth(units[i], port, dc)
+    const int32_t from = std::max(0, i - kRunLookBack);
+    widths[i] = !pairEnd ? GetRunEndWidth(units + from, i + 1 - from, port, dc)
                 : GetTextExtentPoint32W(dc, units + i - 1, 2, &extent) ? int32_t(extent.cx)
                                                                          : 0;
   }
 }
 
-void VCharWidthCache::KeepCluster(const char16_t* units, int32_t count, int32_t width) {
+void VCharWidthCache::Keep(std::unique_ptr<KeptCluster[]>& table, const char16_t* units, int32_t count,
+                           int32_t width) {
   if (count <= 0 || count > kKeptClusterUnits) return;
-  if (!fClusters) fClusters = std::make_unique<KeptCluster[]>(kKeptClusters);
-  KeptCluster& kept = fClusters[ClusterSlot(units, count)];
+  if (!table) table = std::make_unique<KeptCluster[]>(kKeptClusters);
+  KeptCluster& kept = table[ClusterSlot(units, count)];
   kept.count = count;
   kept.width = width;
   std::memcpy(kept.units, units, sizeof(char16_t) * size_t(count));

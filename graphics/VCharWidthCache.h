@@ -19,6 +19,9 @@ class VCharWidthCache : public VObject {
   static constexpr int32_t kPageCount = 256;
   static constexpr int32_t kPageSize = 256;
   static constexpr uint16_t kNotMeasured = 0xFFFF;
+  // A kept width's mark of a unit whose width in a run may depend on the
+  // characters before it; widths are kept in the 15 bits below.
+  static constexpr uint16_t kTakesFaceBefore = 0x8000;
 
   // The key: the device (the reference printer's information DC, or null
   // for the screen) with its resolution, the face's descriptor, the pixel
@@ -34,31 +37,40 @@ class VCharWidthCache : public VObject {
 
   // The width of one code unit on the measuring DC, measured once: page
   // unit >> 8, slot unit & 0xFF. 0 when the page cannot be made (tried again
-  // at the next call).
-  int16_t GetWidth(char16_t unit, VPort& port, HDC dc) {
+  // at the next call). `*inRun` tells whether the unit's width in a run may
+  // differ, taking the face of the characters before it
+  // (GdiExtraTakesFaceBefore): GetRunEndWidth gives it there.
+  int16_t GetWidth(char16_t unit, VPort& port, HDC dc, bool* inRun = nullptr) {
     // Inline for the width already measured, as the text engine asks for
     // every character it lays out.
     const uint16_t* page = fPages[unit >> 8];
-    if (page != nullptr && page[unit & 0xFF] != kNotMeasured) return static_cast<int16_t>(page[unit & 0xFF]);
-    return MeasureWidth(unit, port, dc);
+    const uint16_t slot = page != nullptr ? page[unit & 0xFF] : kNotMeasured;
+    const uint16_t kept = slot != kNotMeasured ? slot : uint16_t(MeasureWidth(unit, port, dc));
+    if (inRun != nullptr) *inRun = (kept & kTakesFaceBefore) != 0;
+    return static_cast<int16_t>(kept & ~kTakesFaceBefore);
   }
+  // The widths of a run's units as the run draws them: a surrogate pair's
+  // on its low half, a unit that takes the face of the characters before
+  // it as GetRunEndWidth gives it.
   void GetWidths(const char16_t* units, int32_t count, VPort& port, HDC dc, int32_t* widths);
+  // The width of the last of `count` units as a run that begins with the
+  // first draws it: its own width, but for a space, digit or punctuation
+  // its font lacks, which may take the face of the characters before it.
+  // The units before it that chose its face are kept with its width, so
+  // that the same characters before it find it again.
+  int32_t GetRunEndWidth(const char16_t* units, int32_t count, VPort& port, HDC dc);
+  // How many units before a character a run is looked back at for the
+  // face it may take, and one more for a pair the furthest unit ends.
+  static constexpr int32_t kRunLookBack = 33;
   // The width of a cluster of units measured whole (a letter with its
   // marks, a pair, emoji joined), as measured the last time it was met:
   // the clusters met last are kept, each in the slot its units hash to.
   // False when it is not kept.
   // Inline, as the text engine asks for every mark it lays out.
   bool FindCluster(const char16_t* units, int32_t count, int32_t* width) const {
-    if (!fClusters || count <= 0 || count > kKeptClusterUnits) return false;
-    const KeptCluster& kept = fClusters[ClusterSlot(units, count)];
-    if (kept.count != count) return false;
-    for (int32_t i = 0; i < count; ++i) {
-      if (kept.units[i] != units[i]) return false;
-    }
-    *width = kept.width;
-    return true;
+    return FindKept(fClusters.get(), units, count, width);
   }
-  void KeepCluster(const char16_t* units, int32_t count, int32_t width);
+  void KeepCluster(const char16_t* units, int32_t count, int32_t width) { Keep(fClusters, units, count, width); }
   static constexpr int32_t kKeptClusters = 512;
   static constexpr int32_t kKeptClusterUnits = 16;
   // The last use becomes now; an entry of the cache moves to its recent end.
@@ -99,7 +111,24 @@ class VCharWidthCache : public VObject {
   }
 
  private:
-  int16_t MeasureWidth(char16_t unit, VPort& port, HDC dc);
+  // The unit's kept slot, its width measured now.
+  uint16_t MeasureWidth(char16_t unit, VPort& port, HDC dc);
+  struct KeptCluster {
+    int32_t count = 0;  // 0: empty
+    int32_t width = 0;
+    char16_t units[kKeptClusterUnits] = {};
+  };
+  static bool FindKept(const KeptCluster* table, const char16_t* units, int32_t count, int32_t* width) {
+    if (table == nullptr || count <= 0 || count > kKeptClusterUnits) return false;
+    const KeptCluster& kept = table[ClusterSlot(units, count)];
+    if (kept.count != count) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      if (kept.units[i] != units[i]) return false;
+    }
+    *width = kept.width;
+    return true;
+  }
+  static void Keep(std::unique_ptr<KeptCluster[]>& table, const char16_t* units, int32_t count, int32_t width);
   // The slot of the kept clusters that a cluster's units hash to.
   static uint32_t ClusterSlot(const char16_t* units, int32_t count) {
     uint32_t hash = 2166136261u;
@@ -118,12 +147,10 @@ class VCharWidthCache : public VObject {
   int32_t fKeyResX;
   int32_t fKeyResY;
   uint16_t* fPages[kPageCount] = {};
-  struct KeptCluster {
-    int32_t count = 0;  // 0: empty
-    int32_t width = 0;
-    char16_t units[kKeptClusterUnits] = {};
-  };
   std::unique_ptr<KeptCluster[]> fClusters;
+  // The widths of units that took the face of the characters before them,
+  // keyed by the units from the first that chose it to themselves.
+  std::unique_ptr<KeptCluster[]> fRunEnds;
   char32_t fFirstLacking = 0;
   std::unordered_map<char32_t, FallbackCell> fFallbackCells;
 

@@ -393,6 +393,13 @@ class VPort : public VObject {
   float MeasureText(const void* text, int32_t length, int16_t kind);
   float MeasureString(const VString& text);
   float CharWidth(char16_t unit);
+  // The same, telling whether the unit's width in a run may differ, as it
+  // may take the face of the characters before it (a danda after Hindi in
+  // a face that lacks both): RunEndWidth gives it there.
+  float CharWidth(char16_t unit, bool& inRun);
+  // The width of the last of `count` units as a run that begins with the
+  // first draws it: the characters before it may choose its face.
+  float RunEndWidth(const char16_t* units, int32_t count);
   // The width of the character a surrogate pair makes (a high half alone
   // measures nothing: the character's width goes with its low half).
   float PairWidth(char16_t high, char16_t low);

@@ -547,12 +547,32 @@ float VPort::MeasureString(const VString& text) {
 }
 
 float VPort::CharWidth(char16_t unit) {
+  bool inRun = false;
+  return CharWidth(unit, inRun);
+}
+
+float VPort::CharWidth(char16_t unit, bool& inRun) {
+  inRun = false;
   if (fCurrentDC == nullptr) return 0.0f;
   // A width not yet measured makes the GDI font (VCharWidthCache::GetWidth).
   PrepareFont(kFontDirtyEntry);
   if (fFontEntry == nullptr) return 0.0f;
   const bool onPrinter = fReferencePrinter != nullptr && fReferenceDC != nullptr;
-  double width = fFontEntry->GetWidth(unit, *this, onPrinter ? fReferenceDC : fCurrentDC);
+  double width = fFontEntry->GetWidth(unit, *this, onPrinter ? fReferenceDC : fCurrentDC, &inRun);
+  if (onPrinter) {
+    width /= fPrinterRatioX;
+  } else if (fZoomOn) {
+    width /= fZoomX;
+  }
+  return static_cast<float>(width);
+}
+
+float VPort::RunEndWidth(const char16_t* units, int32_t count) {
+  if (fCurrentDC == nullptr || units == nullptr || count <= 0) return 0.0f;
+  PrepareFont(kFontDirtyEntry);
+  if (fFontEntry == nullptr) return 0.0f;
+  const bool onPrinter = fReferencePrinter != nullptr && fReferenceDC != nullptr;
+  double width = fFontEntry->GetRunEndWidth(units, count, *this, onPrinter ? fReferenceDC : fCurrentDC);
   if (onPrinter) {
     width /= fPrinterRatioX;
   } else if (fZoomOn) {

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <strings.h>
+#include <tuple>
 #include <vector>
 
 #include "document/tests/FakeDocument.h"
@@ -22,6 +25,8 @@
 #include "graphics/VDIBPort.h"
 #include "engine/tests/FontCacheRelease.h"
 #include "graphics/VGraphicsStart.h"
+#include "platform/gdi/GdiFont.h"
+#include "platform/gdi/WinGdi.h"
 #include "testsupport/HarfBuzzLine.h"
 
 namespace {
@@ -296,6 +301,73 @@ TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
     font.FlushRun(kFontDraw);
     const auto* drawn = static_cast<const uint32_t*>(port.GetBits());
     EXPECT_TRUE(std::equal(drawn, drawn + 400 * 60, shaped.pixels.begin(), [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == b; }));
+  }
+}
+
+// A space, digit or punctuation mark that its run's font lacks is drawn in
+// the face of the letters before it where that face has it (a danda after
+// Hindi in Arial, in the Devanagari face), and measured in it: measured a
+// unit at a time (composition) and a unit a run (the hit test's walk), each
+// cluster ends where the run places it, and the run drawn ends its ink
+// within its measured width; the same mark after a letter the font has
+// measures in its own fallback face. Each row: the face that draws the
+// letters of a run in Liberation Sans, the run's text and how many times
+// it stands. A danda alone is Noto Sans Devanagari's with the pinned fonts,
+// often Noto Sans Takri's with the machine's.
+TEST_F(FontContext, PunctuationMeasuresInTheFaceThatDrawsIt) {
+  const std::tuple<const char*, std::u16string, int32_t> rows[] = {
+      {"Noto Sans Devanagari", u"\u0915\u0964", 12},
+      {"Noto Sans Tamil", u"\u0B95\u0964", 14},
+      {"Noto Sans Tamil", u"\u0B95\u0964a\u0964\u0B95 \u0964a \u0964", 3}};
+  line.ascent = 40;
+  line.state.SetProperty(kPropSize, 18);  // 24 pixels to the em
+  for (const auto& [lettersFace, word, times] : rows) {
+    SCOPED_TRACE(lettersFace);
+    LOGFONTA asked{};
+    std::strncpy(asked.lfFaceName, lettersFace, LF_FACESIZE - 1);
+    HDC probe = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(probe, CreateFontIndirectA(&asked));
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(probe, LF_FACESIZE, face);
+    DeleteObject(SelectObject(probe, old));
+    DeleteDC(probe);
+    if (strcasecmp(face, lettersFace) != 0) {
+      std::printf("[ SKIPPED ROW ] no %s among the fonts\n", lettersFace);
+      continue;
+    }
+    std::u16string text;
+    for (int32_t i = 0; i < times; ++i) text += word;
+    const int32_t n = int32_t(text.size());
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    std::vector<int32_t> placed, measured, walked;
+    double x = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const uint16_t unit = text[size_t(i)];
+      x += font.MeasureCharWidth(&unit, &unit + 1);
+      if (IsClusterBoundary(text.data(), n, i + 1)) {
+        placed.push_back(int32_t(port.MeasureText(text.data(), i + 1, kTextUnicode)));
+        measured.push_back(int32_t(x + 0.5));
+      }
+    }
+    EXPECT_EQ(measured, placed) << "measured a unit at a time";
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    for (int32_t i = 0; i < n; ++i) {
+      font.ProcessUnit(text[size_t(i)], 0);
+      font.FlushRun(0);
+      if (IsClusterBoundary(text.data(), n, i + 1)) walked.push_back(font.GetPenX());
+    }
+    EXPECT_EQ(walked, placed) << "a unit a run";
+    White();
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    Feed(text, kFontDraw);
+    font.FlushRun(kFontDraw);
+    int32_t inkRight = 0;
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t column = 399; column >= inkRight; --column) {
+        if (InkInRow(y, column, column + 1) > 0) inkRight = column + 1;
+      }
+    }
+    EXPECT_LE(inkRight, measured.back()) << "the ink ends within the measured width";
   }
 }
 

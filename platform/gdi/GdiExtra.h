@@ -36,6 +36,24 @@ QV_PLATFORM_API BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* 
 // that never falls back (a symbol font); 0 for a bad DC.
 QV_PLATFORM_API UINT GdiExtraGetFirstLacking(HDC dc);
 
+// Whether the DC's font may draw the character `code` (a code point) in
+// the face of the characters before it in a run: a space, a digit or
+// punctuation of no script of its own that the font lacks takes the face
+// of the nearest letter before it whose face has it (a danda after Hindi
+// in Arial is drawn in the Devanagari face), so that its advance in a run
+// is GdiExtraGetRunEndAdvance's, and may differ from its own. FALSE for
+// any other character and for a bad DC.
+QV_PLATFORM_API BOOL GdiExtraTakesFaceBefore(HDC dc, UINT code);
+
+// The advance, in device units, of the last of a run's `count` units, as
+// the run measures and draws it with the DC's font; `*reach` receives how
+// many units before it chose its face (as far back as the first unit of
+// the nearest character whose face it may take: those units alone decide
+// the advance, whatever comes before them), 0 when the character alone
+// chose, -1 when the run's start (or the furthest a run is looked back
+// at, 32 units) did. FALSE for a bad DC or no units.
+QV_PLATFORM_API BOOL GdiExtraGetRunEndAdvance(HDC dc, const char16_t* units, int count, INT* advance, int* reach);
+
 // Every family once, in the order and by the names EnumFontFamiliesA gives
 // them, from what the font configuration's caches tell, no font file being
 // read: each record's face name, full name, style, script, weight, italic,

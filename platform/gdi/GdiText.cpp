@@ -405,6 +405,20 @@ BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics) {
   return TRUE_;
 }
 
+BOOL GdiExtraTakesFaceBefore(HDC dc, UINT code) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  return context && CurrentFont(*context)->TakesFaceBefore(code) ? TRUE_ : FALSE_;
+}
+
+BOOL GdiExtraGetRunEndAdvance(HDC dc, const char16_t* units, int count, INT* advance, int* reach) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  if (!context || !units || count <= 0 || !advance || !reach) return FALSE_;
+  ptrdiff_t chose = 0;
+  *advance = CurrentFont(*context)->AdvanceInRun(units, size_t(count), size_t(count) - 1, &chose);
+  *reach = int(chose);
+  return TRUE_;
+}
+
 UINT GdiExtraGetFirstLacking(HDC dc) {
   GdiDC* context = GdiDcFromHandle(dc);
   if (!context) return 0;

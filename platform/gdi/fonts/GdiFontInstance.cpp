@@ -560,10 +560,13 @@ bool IsSharedPunctuation(char32_t code) {
 constexpr size_t kLookedBack = 32;
 }  // namespace
 
-std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code) {
+std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code,
+                                                       ptrdiff_t* reach) {
+  if (reach != nullptr) *reach = 0;
   if (!file_ || symbolCodes_ || !IsSharedPunctuation(code) || GlyphIndexUnderLock(code) != 0) return nullptr;
   const std::shared_ptr<FontInstance> by = DrawnBy(code);
   if (!by) return nullptr;
+  if (reach != nullptr) *reach = -1;
   // The nearest character before that is no shared punctuation, a mark or
   // a character that shows nothing: where another face draws it and has
   // this one too, this one stays in that face.
@@ -571,12 +574,36 @@ std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, si
     const char32_t c = RunCharacterAt(units, count, j);
     if ((c == 0 && units[j] != 0) || IsSharedPunctuation(c) || IsDefaultIgnorable(c) || IsNonspacingMark(c))
       continue;
+    if (reach != nullptr) *reach = ptrdiff_t(i - (c > 0xFFFF ? j - 1 : j));
     if (GlyphIndexUnderLock(c) != 0) return nullptr;
     std::shared_ptr<FontInstance> other = DrawnBy(c);
     if (other && other != by && !other->symbolCodes_ && other->GlyphIndexUnderLock(code) != 0) return other;
     return nullptr;
   }
   return nullptr;
+}
+
+bool FontInstance::TakesFaceBefore(char32_t code) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  return file_ && !symbolCodes_ && IsSharedPunctuation(code) && GlyphIndexUnderLock(code) == 0 && DrawnBy(code);
+}
+
+int32_t FontInstance::RunAdvance(const char16_t* units, size_t count, size_t i, char32_t code, int32_t own,
+                                 ptrdiff_t* reach) {
+  // Punctuation drawn in the face of the characters before it takes that
+  // face's advance.
+  if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code, reach)) return before->Advance(code);
+  return own;
+}
+
+int32_t FontInstance::AdvanceInRun(const char16_t* units, size_t count, size_t i, ptrdiff_t* reach) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  *reach = 0;
+  if (i >= count) return 0;
+  const char32_t code = RunCharacterAt(units, count, i);
+  if (code == 0 && units[i] != 0) return 0;
+  const int32_t own = Advance(code);
+  return own != 0 ? RunAdvance(units, count, i, code, own, reach) : 0;
 }
 
 uint32_t FontInstance::ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by) {
@@ -663,10 +690,7 @@ void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
     const std::array<int32_t, 256>* page = code <= 0xFFFF ? advances_[code >> 8].get() : nullptr;
     const int32_t known = page != nullptr ? (*page)[code & 0xFF] : -1;
     out[i] = known >= 0 ? known : Advance(code);
-    // Punctuation drawn in the face of the characters before it takes
-    // that face's advance.
-    if (code < lacking || out[i] == 0) continue;
-    if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) out[i] = before->Advance(code);
+    if (code >= lacking && out[i] != 0) out[i] = RunAdvance(units, count, i, code, out[i], nullptr);
   }
   // A character joining a cluster takes what it adds to the cluster's
   // shaped width.

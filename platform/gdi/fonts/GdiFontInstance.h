@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,8 +134,24 @@ class FontInstance {
   // before it that is none of these (nor a mark, nor one that shows
   // nothing), where that is another font than DrawnBy's and has it too, as
   // a script's punctuation stays in its face. Null otherwise: DrawnBy's
-  // font draws it. The caller holds the lock.
-  std::shared_ptr<FontInstance> FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code);
+  // font draws it. This is where every road that measures or draws a
+  // run's character learns its face. `*reach`, when given, receives how
+  // many units before `i` chose: those from the first unit of the nearest
+  // such character to `i` (its face, or the face's having this character
+  // itself), 0 where the character alone chose (it takes no face before
+  // it), -1 where no character chose within the run or as far back as a
+  // run is looked at (DrawnBy's font draws it). The caller holds the lock.
+  std::shared_ptr<FontInstance> FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code,
+                                           ptrdiff_t* reach = nullptr);
+  // Whether a character may take the face of the characters before it in
+  // a run (FaceBefore): a space, a digit or punctuation of no script of
+  // its own that this face lacks and another font draws. Any other
+  // character measures in a run as Advance measures it alone.
+  bool TakesFaceBefore(char32_t code);
+  // The advance of a run's unit `i` as Advances gives it, but for a unit
+  // that joins a cluster: in the face FaceBefore gives where it gives one,
+  // else as Advance. `*reach` receives FaceBefore's.
+  int32_t AdvanceInRun(const char16_t* units, size_t count, size_t i, ptrdiff_t* reach);
   // The glyph of a run's unit `i` (its character `code`), as Glyph, from
   // the face FaceBefore gives where it gives one.
   std::shared_ptr<const Mask> GlyphInRun(const char16_t* units, size_t count, size_t i, char32_t code);
@@ -211,6 +228,10 @@ class FontInstance {
   // this font's size and style from its own face (-1 for none); the
   // caller holds the lock.
   int SlotDrawing(const char32_t* codes, size_t count);
+  // The advance of a run's unit `i`, its character `code`, whose advance
+  // alone is `own` (not 0): in the face FaceBefore gives where it gives
+  // one; the caller holds the lock.
+  int32_t RunAdvance(const char16_t* units, size_t count, size_t i, char32_t code, int32_t own, ptrdiff_t* reach);
   // The advance and the glyph of a character in this face alone, with no
   // fallback; the caller holds the lock.
   int32_t OwnAdvance(char32_t code);
