@@ -58,6 +58,9 @@ std::atomic<int64_t> gPagePixels{0};
 // cairo's functions, set by the first job that starts: nothing of cairo runs
 // before a job, and every job's calls come after its start.
 const CairoFunctions* gCairo = nullptr;
+// The jobs alive, under gJobMutex: cairo's own data for the process (its
+// caches of fonts and faces) goes back only while none is.
+int gJobsAlive = 0;
 
 constexpr int kFailStartDoc = 1;
 constexpr int kFailStartPage = 2;
@@ -332,6 +335,13 @@ struct PrintJob {
   // The baseline of the last glyph given to cairo, in device pixels.
   double lastBaseline = std::numeric_limits<double>::quiet_NaN();
 
+  PrintJob() {
+    std::lock_guard<std::mutex> lock(gJobMutex);
+    ++gJobsAlive;
+  }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
   void ActivateCairoSizes() {
     for (const std::shared_ptr<CairoFont>& made : fonts) {
       FT_Activate_Size(made->size);
@@ -349,6 +359,8 @@ struct PrintJob {
       CloseHandle(file);
       DeleteFileA(temporary.c_str());
     }
+    std::lock_guard<std::mutex> lock(gJobMutex);
+    --gJobsAlive;
   }
 
   bool DiskFull() const {
@@ -1639,6 +1651,15 @@ void SetHeadlessPrintFailure(int which) {
 }
 
 int64_t HeadlessPrintPagePixels() { return gPagePixels; }
+
+void ReleaseCairo() {
+  std::lock_guard<std::mutex> lock(gJobMutex);
+  // cairo keeps the fonts and faces it met for the next job, and what its
+  // PDF writer took for them; with no job alive all of it goes, and a later
+  // job makes it anew. The faces it lets go of give back our font files,
+  // so the font library is still there.
+  if (gCairo != nullptr && gJobsAlive == 0) gCairo->debug_reset_static_data();
+}
 
 void ResetHeadlessPrinting() {
   {
