@@ -21,6 +21,7 @@
 #include "boundary/HostSelectors.h"
 #include "host/package/VPackage.h"
 #include "platform/gdi/fonts/GdiFontLibrary.h"
+#include "platform/print/WinPrint.h"
 
 int32_t gResourceBase = -1;
 
@@ -186,8 +187,10 @@ void StopFramework() {
   delete gHostContext;
   gHostContext = nullptr;
   StopSystemServices();
-  // The fonts give back what they took from FreeType and fontconfig; a
-  // font the host still holds keeps them until it goes.
+  // cairo gives back what print jobs took from it, its faces ours first;
+  // then the fonts give back what they took from FreeType and fontconfig;
+  // a font the host still holds keeps them until it goes.
+  ReleaseCairo();
   GdiFonts::ReleaseFontLibrary();
   // The dialect list lives in the heap beside the text tables.
   ReleaseDialectList();

@@ -12,6 +12,7 @@
 // call draws there too. A page of text and shapes alone makes no pixels. A
 // job that writes each page's pixels as a PNG draws the whole page instead.
 #include <ft2build.h>
+#include FT_ADVANCES_H
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,9 @@ std::atomic<int64_t> gPagePixels{0};
 // cairo's functions, set by the first job that starts: nothing of cairo runs
 // before a job, and every job's calls come after its start.
 const CairoFunctions* gCairo = nullptr;
+// The jobs alive, under gJobMutex: cairo's own data for the process (its
+// caches of fonts and faces) goes back only while none is.
+int gJobsAlive = 0;
 
 constexpr int kFailStartDoc = 1;
 constexpr int kFailStartPage = 2;
@@ -327,6 +332,15 @@ struct PrintJob {
   // cairo's face and size object of each font file the job uses, the size
   // made active before cairo uses it.
   std::vector<std::shared_ptr<CairoFont>> fonts;
+  // The baseline of the last glyph given to cairo, in device pixels.
+  double lastBaseline = std::numeric_limits<double>::quiet_NaN();
+
+  PrintJob() {
+    std::lock_guard<std::mutex> lock(gJobMutex);
+    ++gJobsAlive;
+  }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
 
   void ActivateCairoSizes() {
     for (const std::shared_ptr<CairoFont>& made : fonts) {
@@ -345,6 +359,8 @@ struct PrintJob {
       CloseHandle(file);
       DeleteFileA(temporary.c_str());
     }
+    std::lock_guard<std::mutex> lock(gJobMutex);
+    --gJobsAlive;
   }
 
   bool DiskFull() const {
@@ -1163,7 +1179,8 @@ class PdfRecorder : public GdiRecorder {
       gCairo->matrix_init(&matrix, emX, 0, -slant * emY, emY, 0, 0);
       gCairo->set_font_matrix(cr, &matrix);
       std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
-      StartStretchesExactly(piece, face, emY, emY * fJob->scale);
+      if (piece.joins) PlaceExactly(piece, face, emX, emY, fJob->scale);
+      if (!piece.glyphs.empty()) fJob->lastBaseline = piece.glyphs.back().y;
       fJob->ActivateCairoSizes();
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
@@ -1303,10 +1320,8 @@ class PdfRecorder : public GdiRecorder {
   struct Piece {
     std::shared_ptr<FontInstance> font;  // null: the run's own font
     int fontIndex = FontInstance::kThisFont;
-    // Whether the font's later glyphs along the run join this piece, and
-    // where each stretch of them begins among its glyphs.
+    // Whether the font's later glyphs along the run join this piece.
     bool joins = false;
-    std::vector<size_t> stretches;
     std::vector<cairo_glyph_t> glyphs;
     std::string utf8;
     std::vector<cairo_text_cluster_t> clusters;
@@ -1315,7 +1330,6 @@ class PdfRecorder : public GdiRecorder {
       fontIndex = index;
       font = std::move(by);
       joins = joined;
-      stretches.assign(1, 0);
       glyphs.clear();
       utf8.clear();
       clusters.clear();
@@ -1326,7 +1340,7 @@ class PdfRecorder : public GdiRecorder {
   // call is an operation of cairo's page, whose end compares every
   // operation with the others: a line of words in one face whose spaces
   // another face draws would make a call a word. An outline face's glyphs
-  // keep their places in one call as in several (StartStretchesExactly). A
+  // keep their places in one call as in several (PlaceExactly). A
   // face of bitmaps (colour emoji) is drawn from its bitmaps' own metrics,
   // which would move its glyphs in a call that spans other glyphs' places:
   // its pieces stay calls of their own.
@@ -1335,34 +1349,68 @@ class PdfRecorder : public GdiRecorder {
     return FT_IS_SCALABLE(face) && !FT_HAS_COLOR(face);
   }
 
-  // cairo writes a call's glyphs as strings of text in which each glyph
-  // stands where the one before ends, moved by whole thousandths of the
-  // size, and moves under three thousandths left out; and it writes most
-  // faces' widths (those of a face whose size is not a thousand units)
-  // cut to whole thousandths, so that along a string the glyphs fall
-  // behind where they were asked for, by what the widths before them lost.
-  // A string starts at its glyph's exact place where the baseline moves by
-  // more than a thousandth of the size. Each stretch of a joined piece
-  // after the first is lifted by a little more than that, every other
-  // one, so that each starts at its exact place as a call of its own does,
-  // and loses along it only what its own glyphs lose. A face whose widths
-  // are whole thousandths loses nothing along a string, and its glyphs
-  // land within kLooseMove of where a call of their own puts them: at
-  // sizes where that is within kMostMove its stretches need no lift.
-  static constexpr double kStretchLift = 0.00125;  // of the size
-  static constexpr double kLooseMove = 0.0035;     // of the size
-  // The most a joined call may move a glyph, in points.
+  // cairo writes a call's glyphs as strings of text: each glyph stands
+  // where the one before ends, moved by whole thousandths of the size, and
+  // a move under three thousandths is left out. It counts where a string
+  // has got to by each glyph's exact width, but a reader goes by the widths
+  // the PDF gives the font, which cairo cuts to whole thousandths of the
+  // size (those of a face whose size is not a divisor of a thousand units):
+  // along a string the glyphs fall behind their places by what the widths
+  // before them lost. A string starts at its glyph's exact place where the
+  // baseline moves by more than a thousandth of the size from the glyph that
+  // started the string, or where a glyph stands more than ten sizes from
+  // where the string has got to; otherwise it goes on from one call into
+  // the next of the same size. PlaceExactly follows a call as cairo writes
+  // it and lifts a glyph, and the glyphs after it, by kLift (or takes the
+  // lift off) wherever the glyph would land further than kMostMove from its
+  // place, and at the call's first glyph: each of them starts a string at
+  // its exact place.
+  static constexpr double kLift = 0.00125;       // of the size
+  static constexpr double kSameBaseline = 0.001;  // of the size
+  static constexpr double kFarthestMove = 9.5;    // sizes, short of cairo's ten
+  // The most printing may move a glyph, in points.
   static constexpr double kMostMove = 0.05;
 
-  // Lifts the stretches of a joined piece where they need it; `emY` is the
-  // size in device pixels, `points` in points.
-  static void StartStretchesExactly(Piece& piece, FT_Face face, double emY, double points) {
-    if (piece.stretches.size() < 2) return;
-    if (face->units_per_EM != 0 && 1000 % face->units_per_EM == 0 && kLooseMove * points <= kMostMove) return;
-    const double lift = kStretchLift * emY;
-    for (size_t k = 1; k < piece.stretches.size(); k += 2) {
-      const size_t end = k + 1 < piece.stretches.size() ? piece.stretches[k + 1] : piece.glyphs.size();
-      for (size_t g = piece.stretches[k]; g < end; ++g) piece.glyphs[g].y += lift;
+  // Places a call's glyphs within kMostMove of their places; `emX` and
+  // `emY` are the size in device pixels, `scale` points per device pixel.
+  void PlaceExactly(Piece& piece, FT_Face face, double emX, double emY, double scale) {
+    if (piece.glyphs.empty()) return;
+    const double lift = kLift * emY, same = kSameBaseline * emY;
+    const FT_UShort units = face->units_per_EM != 0 ? face->units_per_EM : 1000;
+    const bool cut = 1000 % units != 0;
+    // Off the baseline of the glyph cairo was given before, so that the
+    // call does not go on with that glyph's string.
+    bool lifted = std::abs(piece.glyphs[0].y - fJob->lastBaseline) <= same * 1.01;
+    double fromX = 0, fromY = 0;   // the string's first glyph, in device pixels
+    double counted = 0, read = 0;  // where cairo and a reader have got to, in sizes
+    double moved = 0;              // the string's moves, in sizes
+    for (cairo_glyph_t& glyph : piece.glyphs) {
+      if (lifted) glyph.y += lift;
+      bool starts = &glyph == &piece.glyphs[0] || std::abs(glyph.y - fromY) > same;
+      if (!starts) {
+        const double at = (glyph.x - fromX) / emX, move = at - counted;
+        long thousandths = std::lround(1000 * move);
+        if (std::labs(thousandths) < 3) thousandths = 0;
+        const double landed = read + double(thousandths) / 1000;
+        if (std::abs(landed - at) * emX * scale > kMostMove || moved + std::abs(move) > kFarthestMove) {
+          glyph.y += lifted ? -lift : lift;
+          lifted = !lifted;
+          starts = true;
+        } else {
+          counted += double(thousandths) / 1000;
+          read += double(thousandths) / 1000;
+          moved += std::abs(double(thousandths)) / 1000;
+        }
+      }
+      if (starts) {
+        fromX = glyph.x;
+        fromY = glyph.y;
+        counted = read = moved = 0;
+      }
+      FT_Fixed advance = 0;
+      if (FT_Get_Advance(face, FT_UInt(glyph.index), FT_LOAD_NO_SCALE, &advance) != 0) advance = 0;
+      counted += double(advance) / units;
+      read += cut ? std::floor(1000.0 * double(advance) / units) / 1000 : double(advance) / units;
     }
   }
 
@@ -1375,7 +1423,6 @@ class PdfRecorder : public GdiRecorder {
     for (fCurrent = 0; fCurrent < *count; ++fCurrent) {
       Piece& earlier = fPieces[fCurrent];
       if (earlier.fontIndex != font || !earlier.joins) continue;
-      earlier.stretches.push_back(earlier.glyphs.size());
       return earlier;
     }
     if (*count == fPieces.size()) fPieces.emplace_back();
@@ -1384,7 +1431,7 @@ class PdfRecorder : public GdiRecorder {
     const FT_Size_Metrics& size = drawing.SizeHandle()->metrics;
     const double points = double(size.y_scale) * drawing.File()->Face()->units_per_EM / 65536.0 / 64.0 * fJob->scale;
     // A size whose lift would move glyphs too far keeps its calls apart too.
-    const bool joins = JoinsAlongLine(drawing) && kStretchLift * points <= kMostMove;
+    const bool joins = JoinsAlongLine(drawing) && kLift * points <= kMostMove;
     fPieces[*count].Begin(font, std::move(by), joins);
     return fPieces[(*count)++];
   }
@@ -1604,6 +1651,15 @@ void SetHeadlessPrintFailure(int which) {
 }
 
 int64_t HeadlessPrintPagePixels() { return gPagePixels; }
+
+void ReleaseCairo() {
+  std::lock_guard<std::mutex> lock(gJobMutex);
+  // cairo keeps the fonts and faces it met for the next job, and what its
+  // PDF writer took for them; with no job alive all of it goes, and a later
+  // job makes it anew. The faces it lets go of give back our font files,
+  // so the font library is still there.
+  if (gCairo != nullptr && gJobsAlive == 0) gCairo->debug_reset_static_data();
+}
 
 void ResetHeadlessPrinting() {
   {

@@ -179,3 +179,6 @@ QV_PLATFORM_API int64_t HeadlessPrintPagePixels();
 QV_PLATFORM_API void SetHeadlessPrintFailure(int which);
 // Providers, output names, failures and the pixel count back to none.
 QV_PLATFORM_API void ResetHeadlessPrinting();
+// What print jobs took from cairo goes back, once no job is running (the
+// module's stop, before the font library goes); a later job takes it anew.
+QV_PLATFORM_API void ReleaseCairo();

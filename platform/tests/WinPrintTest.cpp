@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1104,3 +1106,98 @@ TEST_F(Printing, AFaceAlongALinePrintsInOneCallWhereItsPiecesWould) {
 }
 
 }  // namespace
+
+// Runs printed one after another along lines 200 pixels apart, each where
+// the one before ends; with `spread` pixels added to each advance, each
+// glyph stands apart as a word of its own. Answers how far from its place
+// each word starts, to the nearest word pdftotext reads on its baseline.
+struct PlacedRun {
+  const char* face;
+  int height;  // pixels
+  BYTE italic;
+  std::u16string text;
+};
+std::vector<double> PrintedMisplacements(const std::string& pdf, const std::vector<std::vector<PlacedRun>>& lines,
+                                         int spread = 0) {
+  std::vector<std::pair<double, double>> starts;  // points from the paper's corner
+  PrintOnePage(pdf, nullptr, [&](HDC dc) {
+    SetTextAlign(dc, TA_BASELINE);
+    const double points = 72.0 / GetDeviceCaps(dc, LOGPIXELSX);
+    for (size_t l = 0; l < lines.size(); ++l) {
+      bool afterSpace = true;
+      for (int x = 100, baseline = 200 + 200 * int(l); const PlacedRun& run : lines[l]) {
+        LOGFONTA font{-run.height, 0, 0, 0, FW_NORMAL, run.italic, 0, 0, 0, 0, 0, 0, 0, ""};
+        std::strncpy(font.lfFaceName, run.face, LF_FACESIZE - 1);
+        HGDIOBJ old = SelectObject(dc, CreateFontIndirectA(&font));
+        const auto* units = reinterpret_cast<LPCWSTR>(run.text.data());
+        std::vector<INT> ends(run.text.size() + 1), dx(run.text.size());
+        SIZE size{};
+        GetTextExtentExPointW(dc, units, int(dx.size()), 0, nullptr, ends.data() + 1, &size);
+        for (size_t i = 0, at = size_t(x); i < dx.size(); at += size_t(dx[i++])) {
+          const bool space = run.text[i] == u' ', draws = ends[i + 1] > ends[i];
+          dx[i] = ends[i + 1] - ends[i] + (draws ? spread : 0);
+          if (!space && draws && (afterSpace || spread > 0)) starts.emplace_back((75 + double(at)) * points, (75 + baseline) * points);
+          if (space || draws) afterSpace = space;
+        }
+        ExtTextOutW(dc, x, baseline, 0, nullptr, units, UINT(dx.size()), dx.data());
+        for (INT advance : dx) x += advance;
+        DeleteObject(SelectObject(dc, old));
+      }
+    }
+  });
+  FILE* read = popen(("pdftotext -bbox '" + pdf + "' - | grep -o 'xMin=.*yMax=\"[0-9.]*' | tr -c '0-9.\\n' ' '").c_str(), "r");
+  std::vector<std::array<double, 4>> boxes;
+  for (std::array<double, 4> box; read && fscanf(read, "%lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4;) boxes.push_back(box);
+  if (read) pclose(read);
+  std::vector<double> away;
+  for (const auto& [x, y] : starts) {
+    away.push_back(1e9);
+    for (const auto& box : boxes) {
+      if (box[1] < y && y < box[3]) away.back() = std::min(away.back(), std::abs(box[0] - x));
+    }
+  }
+  return away;
+}
+
+// Every glyph prints within 0.05 of a point of its place, whatever comes
+// before it: a long line of Thai that a fallback face draws between the
+// run's own spaces, Chinese after Devanagari in a slanted face, a line with
+// and without a zero-width space after its last space (which changes nothing
+// printed), letters of a face whose widths are not whole thousandths of its
+// size spread apart, and lines of runs in faces, sizes, slants and scripts
+// drawn from a fixed seed.
+TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
+  std::u16string thai, line = u"\u0440\u043A\u0432\u0434\u0433\u0448\u043B \u03C5\u03B7\u03B8\u03BD\u03C9 \u516B\u5B57\u6587 ";
+  for (int i = 0; i < 5; ++i) thai += u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E07\u0E48\u0E32\u0E22 ";
+  const std::u16string texts[] = {u"plain words ", u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E ",
+                                  u"\u4E2D\u6587\u5B57 ", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ", u"\u041F\u0440\u0438\u0432\u0435\u0442 "};
+  const char* faces[] = {"Arial", "Times New Roman", "Verdana", "DejaVu Sans", "Courier New"};
+  std::mt19937 random(171);
+  std::vector<std::vector<PlacedRun>> mixed(10);
+  for (auto& runs : mixed) {  // a size a line: a smaller face's space between words would not part them
+    for (int x = 0, height = 30 + int(random() % 130); x < 1600; x += height * int(runs.back().text.size()) / 2) {
+      runs.push_back({faces[random() % 5], height, BYTE(random() % 2), texts[random() % 5] + texts[random() % 5]});
+    }
+  }
+  const std::vector<std::pair<std::vector<std::vector<PlacedRun>>, int>> rows = {
+      {{{{"Arial", 42, 0, thai}}}, 0},
+      {{{{"Verdana", 150, 1, u"\u092A\u094D\u0930\u093F\u092F \u4E2D\u6587 x"}}}, 0},
+      {{{{"Times New Roman", 75, 0, line + u"gpttapu"}}}, 0},
+      {{{{"Times New Roman", 75, 0, line + u"\u200Bgpttapu"}}}, 0},
+      {{{{"Arial", 150, 0, u"aeimquwyMW"}}}, 120},
+      {mixed, 0}};
+  std::vector<uint8_t> pages[2];
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    const std::string pdf = folder + "/placed" + std::to_string(r) + ".pdf";
+    const std::vector<double> away = PrintedMisplacements(pdf, rows[r].first, rows[r].second);
+    ASSERT_GE(away.size(), 3u);
+    // The zero-width space's own text goes with the space before it; a
+    // start further than 2 points from every word is one that pdftotext
+    // read into the word before it.
+    const size_t read = size_t(std::count_if(away.begin(), away.end(), [](double d) { return d < 2; }));
+    EXPECT_GE(read + 1, away.size() - away.size() / 20);
+    for (size_t i = 0; i < away.size() - (r == 3); ++i) EXPECT_TRUE(away[i] <= 0.05 || away[i] >= 2) << "row " << r << ", word " << i << ": " << away[i];
+    if (r == 2 || r == 3) pages[r - 2] = Rendered(pdf, folder + "/placed" + std::to_string(r), nullptr, 300);
+  }
+  EXPECT_EQ(pages[1], pages[0]);
+}
