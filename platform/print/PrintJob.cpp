@@ -1170,10 +1170,22 @@ class PdfRecorder : public GdiRecorder {
       std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
       StartStretchesExactly(piece, face, emY, emY * fJob->scale);
       fJob->ActivateCairoSizes();
+      if (drawing.ColourBitmaps()) {
+        // cairo draws colour glyphs apart from the rest of the call,
+        // writing over the text and glyphs it is given, which the text
+        // carried after them needs as they were.
+        fCopy.utf8 = piece.utf8;
+        fCopy.glyphs = piece.glyphs;
+        fCopy.clusters = piece.clusters;
+        gCairo->show_text_glyphs(cr, fCopy.utf8.data(), int(fCopy.utf8.size()), fCopy.glyphs.data(),
+                                 int(fCopy.glyphs.size()), fCopy.clusters.data(), int(fCopy.clusters.size()),
+                                 cairo_text_cluster_flags_t(0));
+        CarryText(piece, *instance);
+        continue;
+      }
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
                              cairo_text_cluster_flags_t(0));
-      if (drawing.ColourBitmaps()) CarryText(piece, *instance);
     }
     const LOGFONTA& logFont = instance->LogFont();
     for (int pass = 0; pass < 2; ++pass) {
@@ -1452,6 +1464,7 @@ class PdfRecorder : public GdiRecorder {
 
   std::unique_ptr<PrintJob> fJob;
   std::vector<Piece> fPieces;
+  Piece fCopy;  // what cairo is given of a piece of colour glyphs
   size_t fCurrent = 0;  // the piece of the run's last glyph so far
   std::u16string fUnits;
   std::vector<int64_t> fOffsets;
