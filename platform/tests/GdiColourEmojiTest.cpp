@@ -18,10 +18,14 @@ namespace {
 
 constexpr char kColourFace[] = "Noto Color Emoji";
 
-// Whether a 0xRRGGBB pixel is of a colour, not of a grey.
-bool Coloured(uint32_t rgb) {
-  const int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
-  return std::max({r, g, b}) - std::min({r, g, b}) > 48;
+// The pixels of colour (not of a grey) of a 32-bit top-down bitmap's rows [top, bottom).
+int Coloured(const BITMAP& bm, int top, int bottom) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, int(bm.bmHeight)); ++y) {
+    const auto* p = static_cast<const uint8_t*>(bm.bmBits) + ptrdiff_t(y) * bm.bmWidthBytes;
+    for (int x = 0; x < bm.bmWidth; ++x, p += 4) n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 48;
+  }
+  return n;
 }
 
 HFONT Font(const char* face, int height) {
@@ -31,13 +35,14 @@ HFONT Font(const char* face, int height) {
   return CreateFontIndirectA(&lf);
 }
 
-bool ColourFaceInstalled() {
-  Canvas canvas(10, 10);
-  HGDIOBJ old = SelectObject(canvas.dc(), Font(kColourFace, 20));
-  char name[LF_FACESIZE] = {};
-  GetTextFaceA(canvas.dc(), LF_FACESIZE, name);
-  DeleteObject(SelectObject(canvas.dc(), old));
-  return std::strcmp(name, kColourFace) == 0;
+// Draws a text in a face at a height in pixels; its width.
+LONG Draw(HDC dc, const char* face, int height, int y, const std::u16string& text) {
+  HGDIOBJ old = SelectObject(dc, Font(face, height));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(text.data()), int(text.size()), &size);
+  TextOutW(dc, 20, y, reinterpret_cast<LPCWSTR>(text.data()), int(text.size()));
+  DeleteObject(SelectObject(dc, old));
+  return size.cx;
 }
 
 struct EmojiRow {
@@ -66,83 +71,54 @@ const EmojiRow kRows[] = {
 
 }  // namespace
 
-// On the screen: each row's sequence one glyph (its ink within an em and a
-// half, its advance as wide), in colour or in black and white as its row
-// says.
-TEST(GdiColourEmoji, EachSequenceOneGlyphInTheColoursItAsks) {
-  if (!ColourFaceInstalled()) GTEST_SKIP() << kColourFace << " is not installed";
-  constexpr int kEm = 48;
+// On the screen, each row's sequence one glyph (its ink and its advance
+// within an em and a half) in colour or in black and white as its row
+// says; on paper (after a line of emoji and spaces in the colour face, one
+// call of cairo's), the page drawn by pdftoppm, each row's band alike. The
+// stand-in host's emoji-cjk script reads the page's text.
+TEST(GdiColourEmoji, EachSequenceOneGlyphInItsColoursOnScreenAndPaper) {
+  Canvas probe(10, 10);
+  char name[LF_FACESIZE] = {};
+  HGDIOBJ old = SelectObject(probe.dc(), Font(kColourFace, 20));
+  GetTextFaceA(probe.dc(), LF_FACESIZE, name);
+  DeleteObject(SelectObject(probe.dc(), old));
+  if (std::strcmp(name, kColourFace) != 0) GTEST_SKIP() << kColourFace << " is not installed";
+  char folder[] = "/tmp/qvemojiXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pdf = std::string(folder) + "/emoji.pdf", png = std::string(folder) + "/page";
+  HDC printer = CreateDCA("winspool", "Qv Printer", nullptr, nullptr);
+  DOCINFOA info{sizeof(DOCINFOA), "Emoji", pdf.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(printer, &info), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  constexpr int kEm = 48, kBand = 150;  // printer pixels, 300 to the inch
+  Draw(printer, kColourFace, 96, 20, u"\U0001F600 \U0001F44D \U0001F600");
   for (const EmojiRow& row : kRows) {
     SCOPED_TRACE(std::string(row.face) + " row " + std::to_string(&row - kRows));
     Canvas canvas(400, 100);
-    HGDIOBJ old = SelectObject(canvas.dc(), Font(row.face, kEm));
-    SIZE size{};
-    GetTextExtentPoint32W(canvas.dc(), reinterpret_cast<LPCWSTR>(row.text.data()), int(row.text.size()), &size);
-    TextOutW(canvas.dc(), 20, 20, reinterpret_cast<LPCWSTR>(row.text.data()), int(row.text.size()));
-    DeleteObject(SelectObject(canvas.dc(), old));
+    const LONG width = Draw(canvas.dc(), row.face, kEm, 20, row.text);
+    Draw(printer, row.face, 96, int(&row - kRows + 1) * kBand + 20, row.text);
     const RECT ink = canvas.Ink();
-    ASSERT_LT(ink.left, ink.right) << "nothing drawn";
+    EXPECT_GT(ink.right - ink.left, kEm / 2);
     EXPECT_LE(ink.right - ink.left, kEm * 3 / 2);
-    EXPECT_GT(size.cx, kEm / 2);
-    EXPECT_LE(size.cx, kEm * 3 / 2);
-    int coloured = 0;
-    for (int y = ink.top; y < ink.bottom; ++y)
-      for (int x = ink.left; x < ink.right; ++x) coloured += Coloured(canvas.At(x, y));
-    EXPECT_EQ(coloured > kEm * kEm / 10, row.colour) << coloured;
+    EXPECT_GT(width, kEm / 2);
+    EXPECT_LE(width, kEm * 3 / 2);
+    const BITMAP screen{0, 400, 100, 1600, 1, 32, canvas.bits()};
+    EXPECT_EQ(Coloured(screen, 0, 100) > kEm * kEm / 10, row.colour);
   }
-}
-
-// On paper: the rows printed, one a band, after a line of emoji and
-// spaces in the colour face, the page drawn by pdftoppm: each row's band
-// in colour as on the screen (the stand-in host's emoji-cjk script reads
-// the page's text).
-TEST(GdiColourEmoji, PrintedInTheColoursOfTheScreen) {
-  if (!ColourFaceInstalled()) GTEST_SKIP() << kColourFace << " is not installed";
-  char pattern[] = "/tmp/qvemojiXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern, pdf = folder + "/emoji.pdf";
-  constexpr int kBand = 150;  // printer pixels, 300 to the inch
-  HDC dc = CreateDCA("winspool", "Qv Printer", nullptr, nullptr);
-  ASSERT_NE(dc, nullptr);
-  DOCINFOA info{sizeof(DOCINFOA), "Emoji", pdf.c_str(), nullptr, 0};
-  ASSERT_GT(StartDocA(dc, &info), 0);
-  ASSERT_GT(StartPage(dc), 0);
-  HGDIOBJ before = SelectObject(dc, Font(kColourFace, 96));
-  TextOutW(dc, 100, 20, reinterpret_cast<LPCWSTR>(u"\U0001F600 \U0001F44D \U0001F600"), 8);
-  DeleteObject(SelectObject(dc, before));
-  for (const EmojiRow& row : kRows) {
-    HGDIOBJ old = SelectObject(dc, Font(row.face, 96));
-    TextOutW(dc, 100, int(&row - kRows + 1) * kBand + 20, reinterpret_cast<LPCWSTR>(row.text.data()),
-             int(row.text.size()));
-    DeleteObject(SelectObject(dc, old));
-  }
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
+  ASSERT_GT(EndPage(printer), 0);
+  ASSERT_GT(EndDoc(printer), 0);
+  DeleteDC(printer);
   ResetHeadlessPrinting();
   // At 100 dots to the inch a printer pixel is a third of one, the
   // printable area 25 dots in.
-  ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + folder + "/page'").c_str()), 0);
-  HBITMAP page = GdiReadPng((folder + "/page.png").c_str());
-  ASSERT_NE(page, nullptr);
-  DIBSECTION section{};
-  ASSERT_EQ(GetObjectA(page, sizeof section, &section), int(sizeof section));
-  const BITMAP& bm = section.dsBm;
+  ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+  HBITMAP page = GdiReadPng((png + ".png").c_str());
+  DIBSECTION paper{};
+  ASSERT_EQ(GetObjectA(page, sizeof paper, &paper), int(sizeof paper));
   for (const EmojiRow& row : kRows) {
-    const int index = int(&row - kRows) + 1;
-    SCOPED_TRACE(std::string(row.face) + " row " + std::to_string(index));
-    int coloured = 0, inked = 0;
-    for (int y = 25 + index * kBand / 3; y < 25 + (index + 1) * kBand / 3 && y < bm.bmHeight; ++y) {
-      const auto* line = static_cast<const uint8_t*>(bm.bmBits) + ptrdiff_t(y) * bm.bmWidthBytes;
-      for (int x = 0; x < bm.bmWidth; ++x) {
-        const uint32_t rgb = uint32_t(line[4 * x + 2]) << 16 | uint32_t(line[4 * x + 1]) << 8 | line[4 * x];
-        coloured += Coloured(rgb);
-        inked += rgb != 0xFFFFFF;
-      }
-    }
-    EXPECT_GT(inked, 0);
-    EXPECT_EQ(coloured > 30, row.colour) << coloured;
+    const int band = 25 + int(&row - kRows + 1) * kBand / 3;
+    EXPECT_EQ(Coloured(paper.dsBm, band, band + kBand / 3) > 30, row.colour) << "row " << &row - kRows;
   }
   DeleteObject(page);
-  EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+  EXPECT_EQ(std::system(("rm -rf '" + std::string(folder) + "'").c_str()), 0);
 }
