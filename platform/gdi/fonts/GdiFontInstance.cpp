@@ -753,12 +753,6 @@ void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
     const std::array<int32_t, 256>* page = code <= 0xFFFF ? advances_[code >> 8].get() : nullptr;
     const int32_t known = page != nullptr ? (*page)[code & 0xFF] : -1;
     out[i] = known >= 0 ? known : Advance(code);
-    // A character followed by a presentation selector takes the advance of
-    // the face the selector asks for.
-    if (i + 1 < count && (units[i + 1] == 0xFE0E || units[i + 1] == 0xFE0F) && code >= lacking) {
-      std::shared_ptr<FontInstance> asked = DrawnBy(code, units[i + 1]);
-      if (asked != DrawnBy(code)) out[i] = asked ? asked->Advance(code) : OwnAdvance(code);
-    }
     // Punctuation drawn in the face of the characters before it takes
     // that face's advance.
     if (code < lacking || out[i] == 0) continue;

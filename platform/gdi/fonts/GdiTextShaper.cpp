@@ -384,6 +384,14 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
         clusterStart = first;
         found = false;
         lacking = false;
+      } else if ((code == 0xFE0E || code == 0xFE0F) && first == clusterStart + (RunCharacterAt(units, count, clusterStart) == 0 ? 2 : 1)) {
+        // A presentation selector right after the cluster's first
+        // character, which it moves to another face, adds what the
+        // cluster's width in that face adds to the character's own.
+        const char32_t starter = CharacterFrom(units, count, clusterStart);
+        const std::shared_ptr<FontInstance> asked = font.DrawnBy(starter, code);
+        if (asked != font.DrawnBy(starter))
+          run.widths[i] = int32_t(ShapedWidth(asked ? *asked : font, units + clusterStart, i + 1 - clusterStart));
       } else if (!IsDefaultIgnorable(code)) {
         FontInstance* by = run.fonts[i] == FontInstance::kThisFont ? &font : held[size_t(run.fonts[i])].get();
         std::shared_ptr<FontInstance> whole;
@@ -416,7 +424,7 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
     const size_t first = code > 0xFFFF ? i - 1 : i;
     if (run.starts[first] == kClusterStart) {
       clusterWidth = advances[i];
-    } else if (IsDefaultIgnorable(code)) {
+    } else if (IsDefaultIgnorable(code) && run.widths[i] == 0) {
       advances[i] = 0;
     } else {
       advances[i] = int32_t(run.widths[i] - clusterWidth);
