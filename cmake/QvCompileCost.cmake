@@ -96,6 +96,7 @@ set(QV_UNITY_EXCLUDED
   controls/tests/VToolBarItemDraggerTest.cpp      # Bar
   controls/tests/VMacLookPainterTest.cpp          # kFace
   controls/tests/MenuImagesTest.cpp               # Str
+  platform/tests/GdiColourEmojiTest.cpp           # compiled alone: its batch would move GdiWmfTest.cpp in with a Record
   document/tests/xMorvaDocInfosTest.cpp           # Text
   document/tests/xMorvaDocParamsTest.cpp          # Text
   document/tests/xMorvaStyleSheetTest.cpp         # Text

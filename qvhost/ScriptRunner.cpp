@@ -383,6 +383,46 @@ BOOL AnswerPrintDialog(PRINTDLGA* dialog, void*) {
   return sPrintAnswer.accept ? 1 : 0;
 }
 
+std::string ReadPipe(const std::string& command);
+
+// The pixels of colour (not of a grey) of page 1 of a PDF drawn at 72
+// dots to the inch, in the box of the first word of its text that holds
+// `word` (as tall as the word's line, and as wide as tall at least); -1
+// when no word holds it.
+int ColouredPixelsAtWord(const std::string& path, const std::string& word) {
+  const std::string boxes = ReadPipe("pdftotext -f 1 -l 1 -bbox '" + path + "' -");
+  for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+    const size_t open = boxes.find('>', at), close = boxes.find("</word>", at);
+    if (open == std::string::npos || close == std::string::npos) break;
+    if (boxes.substr(open + 1, close - open - 1).find(word) == std::string::npos) continue;
+    const auto number = [&](const char* name) {
+      const size_t from = boxes.find(name, at);
+      return from < open ? std::atof(boxes.c_str() + from + std::strlen(name)) : 0.0;
+    };
+    const double left = number("xMin=\""), top = number("yMin=\""), bottom = number("yMax=\"");
+    const double width = std::max(number("xMax=\"") - left, bottom - top);
+    const std::string pixels =
+        ReadPipe("pdftoppm -f 1 -l 1 -r 72 -x " + std::to_string(int(left)) + " -y " + std::to_string(int(top)) +
+                 " -W " + std::to_string(int(std::ceil(width)) + 1) + " -H " +
+                 std::to_string(int(std::ceil(bottom - top)) + 1) + " '" + path + "'");
+    // A binary PPM: "P6", its width, height and largest value, one white
+    // space, then three bytes a pixel.
+    std::istringstream header(pixels);
+    std::string magic;
+    int w = 0, h = 0, largest = 0;
+    header >> magic >> w >> h >> largest;
+    const size_t start = size_t(header.tellg()) + 1;
+    if (magic != "P6" || largest != 255 || w <= 0 || h <= 0 || pixels.size() < start + size_t(w) * h * 3) return 0;
+    int coloured = 0;
+    for (size_t i = start; i + 2 < pixels.size(); i += 3) {
+      const int r = uint8_t(pixels[i]), g = uint8_t(pixels[i + 1]), b = uint8_t(pixels[i + 2]);
+      coloured += std::max({r, g, b}) - std::min({r, g, b}) > 48;
+    }
+    return coloured;
+  }
+  return -1;
+}
+
 std::string ReadPipe(const std::string& command) {
   std::string text;
   FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -476,6 +516,7 @@ std::string Line::RunExpect() {
     Expect(fHost.LastStartupRecord().moduleInterfaceVersion == n, "module interface " + Word(2));
   } else if (what == "pdf") {
     // expect pdf "file.pdf" pages N | page N "text" | paper W H (millimetres) | font "name"
+    //   | colour "text" (page 1 has pixels of colour where its text holds the word)
     const std::string path = HostFile(2);
     if (Word(3) == "pages") {
       int32_t n = 0;
@@ -507,8 +548,12 @@ std::string Line::RunExpect() {
       }
       const std::string fonts = ReadPipe("pdffonts '" + path + "'");
       Expect(fonts.find(wanted) != std::string::npos, "pdf font \"" + Word(4) + "\"");
+    } else if (Word(3) == "colour") {
+      if (!counted(5, "expect pdf \"file.pdf\" colour \"text\"")) return bad;
+      const int coloured = ColouredPixelsAtWord(path, Word(4));
+      Expect(coloured > 0, "pdf colour \"" + Word(4) + "\" (" + std::to_string(coloured) + " pixels of colour)");
     } else {
-      return "expect pdf \"file.pdf\" pages N | page N \"text\" | paper W H | font \"name\"";
+      return "expect pdf \"file.pdf\" pages N | page N \"text\" | paper W H | font \"name\" | colour \"text\"";
     }
   } else if (what == "file") {
     // expect file "name" [hex "..."]: the file is there, holding exactly

@@ -94,8 +94,31 @@ class MaskPainter {
         if (row < part.top || row >= part.bottom) continue;
         const int64_t from = std::max<int64_t>(left + span.from, part.left);
         const int64_t to = std::min<int64_t>(left + span.to, part.right);
-        if (from < to) GdiPaintSpan(*surface_, int32_t(row), int32_t(from), int32_t(to), ink_, R2_COPYPEN);
+        if (from >= to) continue;
+        if (mask.colour.empty()) {
+          GdiPaintSpan(*surface_, int32_t(row), int32_t(from), int32_t(to), ink_, R2_COPYPEN);
+        } else {
+          PaintColour(mask, span.row, left, int32_t(row), int32_t(from), int32_t(to));
+        }
       }
+    }
+  }
+
+  // A stretch of a row of a colour glyph, its pixels laid over those
+  // beneath as their alpha says; the text's colour takes no part.
+  void PaintColour(const Mask& mask, int32_t maskRow, int64_t left, int32_t row, int32_t from, int32_t to) {
+    const uint32_t* pixels = mask.colour.data() + static_cast<size_t>(maskRow) * mask.width;
+    for (int32_t x = from; x < to; ++x) {
+      const uint32_t pixel = pixels[x - left];
+      const uint32_t alpha = pixel >> 24;
+      if (alpha == 0) continue;
+      const COLORREF under = alpha == 255 ? 0 : surface_->ToColor(surface_->Get(x, row));
+      // Premultiplied BGRA over a COLORREF (red in the low byte).
+      const auto over = [&](int bgraShift, int refShift) {
+        const uint32_t below = (under >> refShift) & 0xFF;
+        return std::min<uint32_t>(255, ((pixel >> bgraShift) & 0xFF) + (below * (255 - alpha) + 127) / 255);
+      };
+      surface_->Set(x, row, surface_->FromColor(RGB(BYTE(over(16, 0)), BYTE(over(8, 8)), BYTE(over(0, 16)))));
     }
   }
 

@@ -17,8 +17,8 @@
   X(line_to) X(matrix_init) X(move_to) X(new_path) X(pattern_set_filter)                             \
   X(pdf_surface_create_for_stream) X(pdf_surface_set_metadata) X(rectangle) X(restore) X(save)       \
   X(scale) X(set_antialias) X(set_fill_rule) X(set_font_face) X(set_font_matrix) X(set_line_cap)     \
-  X(set_line_join) X(set_line_width) X(set_source_rgb) X(set_source_surface) X(show_page)            \
-  X(show_text_glyphs) X(stroke) X(surface_destroy) X(surface_finish) X(surface_flush)                \
+  X(set_line_join) X(set_line_width) X(set_source_rgb) X(set_source_rgba) X(set_source_surface)     \
+  X(show_page) X(show_text_glyphs) X(stroke) X(surface_destroy) X(surface_finish) X(surface_flush)   \
   X(surface_mark_dirty) X(surface_status) X(translate)
 
 struct CairoFunctions {

@@ -974,7 +974,7 @@ class PdfRecorder : public GdiRecorder {
   // The cairo face of a font file, plain or with the bold the file lacks
   // synthesised by cairo, which emboldens each outline (FreeType's
   // embolden) and embeds the glyphs so made as an outline font.
-  cairo_font_face_t* FaceOf(const std::shared_ptr<FaceFile>& file, bool emboldened) {
+  cairo_font_face_t* FaceOf(const std::shared_ptr<FaceFile>& file, bool emboldened, bool colour) {
     auto it = fJob->faces.find({file.get(), emboldened});
     if (it != fJob->faces.end()) return it->second.second;
     // cairo sizes the face it draws with through a size object of its own,
@@ -988,8 +988,9 @@ class PdfRecorder : public GdiRecorder {
     // cairo shares a face among the requests for one FreeType face with
     // the same load flags, so the emboldened face asks for other flags
     // (unhinted outlines, which suit vectors) and is never the plain one.
-    cairo_font_face_t* face =
-        gCairo->ft_font_face_create_for_ft_face(font->Face(), emboldened ? FT_LOAD_NO_HINTING : 0);
+    // A face of colour bitmaps is drawn from them, in their colours.
+    cairo_font_face_t* face = gCairo->ft_font_face_create_for_ft_face(
+        font->Face(), colour ? FT_LOAD_COLOR : emboldened ? FT_LOAD_NO_HINTING : 0);
     auto* hold = new CairoFaceHold{font};
     if (gCairo->font_face_set_user_data(face, &kHoldKey, hold, &ReleaseHold) != CAIRO_STATUS_SUCCESS) {
       ReleaseHold(hold);
@@ -1164,12 +1165,16 @@ class PdfRecorder : public GdiRecorder {
     for (size_t p = 0; p < pieceCount; ++p) {
       Piece& piece = fPieces[p];
       const FontInstance& drawing = piece.font ? *piece.font : *instance;
-      cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold());
+      cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold(), drawing.ColourBitmaps());
       if (cairoFace == nullptr) return false;
       FT_Size size = drawing.SizeHandle();
       FT_Face face = drawing.File()->Face();
-      const double emX = double(size->metrics.x_scale) * face->units_per_EM / 65536.0 / 64.0;
-      const double emY = double(size->metrics.y_scale) * face->units_per_EM / 65536.0 / 64.0;
+      // A face of bitmaps has no scale of its own: cairo scales the bitmaps
+      // to the em the screen scales them to.
+      const double emX = drawing.ColourBitmaps() ? drawing.PixelsPerEmX()
+                                                 : double(size->metrics.x_scale) * face->units_per_EM / 65536.0 / 64.0;
+      const double emY = drawing.ColourBitmaps() ? drawing.PixelsPerEmY()
+                                                 : double(size->metrics.y_scale) * face->units_per_EM / 65536.0 / 64.0;
       gCairo->set_font_face(cr, cairoFace);
       // A synthesised italic is the upright outline slanted as the screen
       // slants it: the font matrix moves each point right by the slant
@@ -1182,6 +1187,19 @@ class PdfRecorder : public GdiRecorder {
       if (piece.joins) PlaceExactly(piece, face, emX, emY, fJob->scale);
       if (!piece.glyphs.empty()) fJob->lastBaseline = piece.glyphs.back().y;
       fJob->ActivateCairoSizes();
+      if (drawing.ColourBitmaps()) {
+        // cairo draws colour glyphs apart from the rest of the call,
+        // writing over the text and glyphs it is given, which the text
+        // carried after them needs as they were.
+        fCopy.utf8 = piece.utf8;
+        fCopy.glyphs = piece.glyphs;
+        fCopy.clusters = piece.clusters;
+        gCairo->show_text_glyphs(cr, fCopy.utf8.data(), int(fCopy.utf8.size()), fCopy.glyphs.data(),
+                                 int(fCopy.glyphs.size()), fCopy.clusters.data(), int(fCopy.clusters.size()),
+                                 cairo_text_cluster_flags_t(0));
+        CarryText(piece, *instance);
+        continue;
+      }
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
                              cairo_text_cluster_flags_t(0));
@@ -1414,6 +1432,55 @@ class PdfRecorder : public GdiRecorder {
     }
   }
 
+  // cairo puts the glyphs of colour bitmaps on the page as images, which
+  // carry no text: the piece's text goes onto the page again in a face of
+  // outlines, each cluster as its full stop where the cluster's first
+  // glyph stands, too faint to see (cairo leaves out a glyph of no ink and
+  // ink of no colour), so that the page's text holds it.
+  void CarryText(const Piece& piece, const FontInstance& run) {
+    // The run's face, or for a run in the colour face the default face.
+    LOGFONTA asked = run.LogFont();
+    if (run.ColourBitmaps()) std::memset(asked.lfFaceName, 0, sizeof asked.lfFaceName);
+    const std::shared_ptr<FontInstance> carrier = FontInstance::Realize(asked);
+    if (!carrier->File() || carrier->ColourBitmaps() || carrier->SizeHandle() == nullptr) return;
+    const uint32_t stop = carrier->GlyphIndex(U'.');
+    cairo_font_face_t* face = stop != 0 ? FaceOf(carrier->File(), false, false) : nullptr;
+    if (face == nullptr) return;
+    std::vector<cairo_glyph_t> stops;
+    std::vector<cairo_text_cluster_t> clusters;
+    // A cluster of no glyph goes with the one before (the first's text
+    // with the first that has one).
+    size_t glyph = 0;
+    int before = 0;
+    for (const cairo_text_cluster_t& cluster : piece.clusters) {
+      if (cluster.num_glyphs > 0 && glyph < piece.glyphs.size()) {
+        stops.push_back(cairo_glyph_t{stop, piece.glyphs[glyph].x, piece.glyphs[glyph].y});
+        clusters.push_back(cairo_text_cluster_t{before + cluster.num_bytes, 1});
+        before = 0;
+      } else if (!clusters.empty()) {
+        clusters.back().num_bytes += cluster.num_bytes;
+      } else {
+        before += cluster.num_bytes;
+      }
+      glyph += size_t(std::max(cluster.num_glyphs, 0));
+    }
+    if (stops.empty() || before != 0) return;
+    cairo_t* cr = fJob->cr;
+    const FT_Size size = carrier->SizeHandle();
+    const double em = double(size->metrics.y_scale) * carrier->File()->Face()->units_per_EM / 65536.0 / 64.0;
+    cairo_matrix_t matrix;
+    gCairo->matrix_init(&matrix, em, 0, 0, em, 0, 0);
+    gCairo->save(cr);
+    gCairo->set_font_face(cr, face);
+    gCairo->set_font_matrix(cr, &matrix);
+    gCairo->set_source_rgba(cr, 0, 0, 0, 1.0 / 255);
+    std::lock_guard<std::recursive_mutex> lock(GdiFonts::FontLibrary::Get()->Mutex());
+    fJob->ActivateCairoSizes();
+    gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), stops.data(), int(stops.size()),
+                             clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
+    gCairo->restore(cr);
+  }
+
   // The piece the next glyph of `font` (kThisFont, `own`, or an index into
   // fOthers) goes into: the piece of the glyph before while its font is the
   // same, else the font's earlier piece where the font joins along the
@@ -1444,6 +1511,7 @@ class PdfRecorder : public GdiRecorder {
 
   std::unique_ptr<PrintJob> fJob;
   std::vector<Piece> fPieces;
+  Piece fCopy;  // what cairo is given of a piece of colour glyphs
   size_t fCurrent = 0;  // the piece of the run's last glyph so far
   std::u16string fUnits;
   std::vector<int64_t> fOffsets;

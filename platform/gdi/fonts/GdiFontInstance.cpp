@@ -46,6 +46,14 @@ constexpr char16_t kCp1252High[32] = {
 
 long RoundToLong(double v) { return static_cast<long>(std::floor(v + 0.5)); }
 
+// The face's units to the em: FreeType gives none for a face of bitmaps
+// alone, whose metric tables are in the units its 'head' table names.
+unsigned UnitsPerEm(FT_Face face) {
+  if (face->units_per_EM != 0 || !FT_IS_SFNT(face)) return face->units_per_EM;
+  const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+  return head != nullptr ? head->Units_Per_EM : 0;
+}
+
 // The vertical extent of a face in font units: the Windows ascent and descent
 // of the OS/2 table, which are what GDI measures cells by.
 void CellOf(FT_Face face, double* ascent, double* descent) {
@@ -60,8 +68,8 @@ void CellOf(FT_Face face, double* ascent, double* descent) {
     d = -face->descender;
   }
   if (a + d <= 0) {
-    a = face->units_per_EM * 0.8;
-    d = face->units_per_EM * 0.2;
+    a = UnitsPerEm(face) * 0.8;
+    d = UnitsPerEm(face) * 0.2;
   }
   *ascent = a;
   *descent = d;
@@ -92,7 +100,7 @@ struct Decorations {
 // sizes are the em size itself). Every scaled value is rounded half up.
 void ComputeMetrics(FT_Face face, int ppemX, int ppemY, bool symbol, bool bold, bool italic,
                     int boldPixels, TEXTMETRICA* tm, Decorations* lines) {
-  const double upem = face->units_per_EM;
+  const double upem = UnitsPerEm(face);
   const double sx = ppemX / upem;
   const double sy = ppemY / upem;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -204,6 +212,59 @@ Mask Rasterize(FT_Library library, FT_Outline* outline, int windowLeft, int wind
   return mask;
 }
 
+// A colour bitmap (FreeType's BGRA, premultiplied) as a colour mask scaled
+// by `scale`: each pixel the mean of the bitmap's pixels it covers, sampled
+// on a grid as fine as the bitmap's pixels within it; `left` and `top` are
+// the bitmap's place (its top above the baseline).
+Mask ColourMask(const FT_Bitmap& bitmap, int left, int top, double scale) {
+  Mask mask;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 || !(scale > 0)) return mask;
+  const double width = std::ceil(bitmap.width * scale), rows = std::ceil(bitmap.rows * scale);
+  if (width > kMaxMaskSide || rows > kMaxMaskSide) return mask;
+  mask.left = static_cast<int>(std::lround(left * scale));
+  mask.top = -static_cast<int>(std::lround(top * scale));
+  mask.width = static_cast<int>(width);
+  mask.rows = static_cast<int>(rows);
+  mask.pitch = (mask.width + 7) / 8;
+  mask.bits.assign(static_cast<size_t>(mask.pitch) * mask.rows, 0);
+  mask.colour.assign(static_cast<size_t>(mask.width) * mask.rows, 0);
+  const int samples = std::clamp(static_cast<int>(std::ceil(1.0 / scale)), 1, 16);
+  const double step = 1.0 / (scale * samples);
+  for (int y = 0; y < mask.rows; ++y) {
+    for (int x = 0; x < mask.width; ++x) {
+      uint32_t sum[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < samples; ++sy) {
+        const auto row = static_cast<unsigned>((y * samples + sy + 0.5) * step);
+        if (row >= bitmap.rows) continue;
+        const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        for (int sx = 0; sx < samples; ++sx) {
+          const auto column = static_cast<unsigned>((x * samples + sx + 0.5) * step);
+          if (column >= bitmap.width) continue;
+          for (int c = 0; c < 4; ++c) sum[c] += line[column * 4 + c];
+        }
+      }
+      const uint32_t count = static_cast<uint32_t>(samples * samples);
+      uint32_t pixel = 0;
+      for (int c = 0; c < 4; ++c) pixel |= ((sum[c] + count / 2) / count) << (8 * c);
+      mask.colour[static_cast<size_t>(y) * mask.width + x] = pixel;
+      if (pixel >> 24) mask.bits[static_cast<size_t>(y) * mask.pitch + (x >> 3)] |= uint8_t(0x80 >> (x & 7));
+    }
+  }
+  for (int row = 0; row < mask.rows; ++row) {
+    for (int x = 0; x < mask.width;) {
+      if (!mask.Covers(x, row)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < mask.width && mask.Covers(end, row)) ++end;
+      mask.spans.push_back(Mask::Span{row, x, end});
+      x = end;
+    }
+  }
+  return mask;
+}
+
 struct CachedFont {
   std::string key;
   std::shared_ptr<FontInstance> font;
@@ -291,12 +352,12 @@ void FontInstance::Setup(const LOGFONTA& logFont) {
   long long height = logFont.lfHeight;
   int ppemY = kDefaultPixelSize;
   FT_Face face = file_ ? file_->Face() : nullptr;
-  if (face && face->units_per_EM == 0) face = nullptr;
+  if (face && UnitsPerEm(face) == 0) face = nullptr;
   double cellAscent = 0.8, cellDescent = 0.2;
   double upem = 1;
   if (face) {
     CellOf(face, &cellAscent, &cellDescent);
-    upem = face->units_per_EM;
+    upem = UnitsPerEm(face);
   }
   if (height < 0) {
     ppemY = static_cast<int>(std::min<long long>(-height, kMaxPixelSize));
@@ -339,7 +400,22 @@ void FontInstance::Setup(const LOGFONTA& logFont) {
     std::lock_guard<std::recursive_mutex> lock(file_->Library().Mutex());
     if (FT_New_Size(face, &size_) == 0) {
       FT_Activate_Size(size_);
-      FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppemY));
+      colourBitmaps_ = FT_HAS_COLOR(face) && FT_HAS_FIXED_SIZES(face) && !FT_IS_SCALABLE(face);
+      if (colourBitmaps_) {
+        // The smallest size of bitmaps at least as large as the asked
+        // one, else the largest: scaled down rather than up.
+        int chosen = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i) {
+          const FT_Pos have = face->available_sizes[chosen].y_ppem, next = face->available_sizes[i].y_ppem;
+          const FT_Pos asked = FT_Pos(ppemY) * 64;
+          if ((have < asked && next > have) || (next >= asked && next < have)) chosen = i;
+        }
+        const double strike = face->available_sizes[chosen].y_ppem / 64.0;
+        colourBitmaps_ = FT_Select_Size(face, chosen) == 0 && strike > 0;
+        bitmapScale_ = colourBitmaps_ ? ppemY / strike : 1.0;
+      } else {
+        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppemY));
+      }
     } else {
       size_ = nullptr;
     }
@@ -385,25 +461,29 @@ bool FontInstance::LoadOutline(char32_t unit) {
   FT_Set_Transform(face, nullptr, nullptr);
   const FT_UInt glyph = GlyphIndex(unit);
   // Hinted for a monochrome target, never from embedded bitmaps, so that the
-  // outlines and advances depend on nothing but the font file and FreeType.
-  return FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
+  // outlines and advances depend on nothing but the font file and FreeType;
+  // a face of colour bitmaps has nothing else.
+  return FT_Load_Glyph(face, glyph, colourBitmaps_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
 }
 
-std::shared_ptr<FontInstance> FontInstance::Fallback(char32_t code) {
+std::shared_ptr<FontInstance> FontInstance::Fallback(char32_t code, char32_t next) {
   // A character that shows nothing needs no face.
   if (!file_ || symbolCodes_ || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ||
       IsDefaultIgnorable(code))
     return nullptr;
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
-  auto known = fallbackOf_.find(code);
+  // Each presentation has its answer: the codes go up to 21 bits.
+  const Presentation presentation = PresentationOf(code, next);
+  const char32_t key = code | char32_t(presentation) << 21;
+  auto known = fallbackOf_.find(key);
   if (known == fallbackOf_.end()) {
     const bool lacks = FT_Get_Char_Index(file_->Face(), code) == 0;
-    known = fallbackOf_.emplace(code, lacks ? SlotDrawing(&code, 1) : -1).first;
+    known = fallbackOf_.emplace(key, lacks ? SlotDrawing(&code, 1, presentation) : -1).first;
   }
   return FontOfSlot(known->second);
 }
 
-int FontInstance::SlotDrawing(const char32_t* codes, size_t count) {
+int FontInstance::SlotDrawing(const char32_t* codes, size_t count, Presentation presentation) {
   // fontconfig's list of a face's characters may hold one its character
   // map lacks (a Type 1 face's, as FreeType reads it): a family is taken
   // only where the face it resolves to in this size and style has them
@@ -421,25 +501,29 @@ int FontInstance::SlotDrawing(const char32_t* codes, size_t count) {
         if (!draws) refused.push_back(name);
         if (draws) taken = std::move(font);
         return draws;
-      });
+      },
+      presentation);
   const int slot = SlotOf(family);
   if (slot >= 0 && taken) fallbackSlots_[size_t(slot)].font = taken;
   return slot;
 }
 
-std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string& codes) {
+std::shared_ptr<FontInstance> FontInstance::ClusterFallback(const std::u32string& codes, Presentation presentation) {
   if (!file_ || symbolCodes_ || codes.empty()) return nullptr;
   auto library = FontLibrary::Get();
   std::lock_guard<std::recursive_mutex> lock(library->Mutex());
-  auto known = clusterFallbackOf_.find(codes);
+  // The presentation is kept as a last code beyond Unicode's.
+  std::u32string key = codes;
+  if (presentation != Presentation::kAsOrdered) key.push_back(0x110000 + char32_t(presentation));
+  auto known = clusterFallbackOf_.find(key);
   if (known == clusterFallbackOf_.end()) {
     bool lacks = false;
     for (char32_t code : codes) lacks = lacks || GlyphIndex(code) == 0;
-    const int slot = lacks ? SlotDrawing(codes.data(), codes.size()) : -1;
+    const int slot = lacks ? SlotDrawing(codes.data(), codes.size(), presentation) : -1;
     // A text of many odd clusters starts the answers afresh rather than
     // keep them all.
     if (clusterFallbackOf_.size() >= kKeptClusterFallbacks) clusterFallbackOf_.clear();
-    known = clusterFallbackOf_.emplace(codes, slot).first;
+    known = clusterFallbackOf_.emplace(std::move(key), slot).first;
   }
   return FontOfSlot(known->second);
 }
@@ -511,8 +595,8 @@ char32_t FontInstance::ShownCharacter(char32_t code) const {
   return shown != 0 ? shown : 0xFFFD;
 }
 
-std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code) {
-  if (std::shared_ptr<FontInstance> fallback = Fallback(code)) return fallback;
+std::shared_ptr<FontInstance> FontInstance::DrawnBy(char32_t code, char32_t next) {
+  if (std::shared_ptr<FontInstance> fallback = Fallback(code, next)) return fallback;
   // Code 0 is no character (a terminator counted into a run): it shows
   // the face's own mark. Nor does a character that shows nothing take
   // another font's.
@@ -675,7 +759,13 @@ int FontInstance::Advance(char32_t code) {
 
 int32_t FontInstance::OwnAdvance(char32_t code) {
   if (!LoadOutline(code)) return 0;
-  return static_cast<int32_t>((file_->Face()->glyph->advance.x + 32) >> 6) + boldPixels_;
+  return LoadedAdvance();
+}
+
+int32_t FontInstance::LoadedAdvance() const {
+  const FT_Pos advance = file_->Face()->glyph->advance.x;
+  if (colourBitmaps_) return static_cast<int32_t>(std::lround(advance / 64.0 * bitmapScale_));
+  return static_cast<int32_t>((advance + 32) >> 6) + boldPixels_;
 }
 
 void FontInstance::Advances(const char16_t* units, size_t count, int32_t* out) {
@@ -724,7 +814,7 @@ std::shared_ptr<const Mask> FontInstance::OwnGlyph(char32_t unit) {
     glyphBytes_ = 0;
   }
   auto mask = std::make_shared<Mask>(LoadOutline(unit) ? RenderLoaded() : Mask());
-  glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span);
+  glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span) + mask->colour.size() * 4;
   glyphs_.emplace(unit, mask);
   return mask;
 }
@@ -739,7 +829,7 @@ std::shared_ptr<const Mask> FontInstance::IndexedGlyph(uint32_t index) {
     glyphBytes_ = 0;
   }
   auto mask = std::make_shared<Mask>(LoadGlyph(index) ? RenderLoaded() : Mask());
-  glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span);
+  glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span) + mask->colour.size() * 4;
   indexedGlyphs_.emplace(index, mask);
   return mask;
 }
@@ -749,7 +839,7 @@ bool FontInstance::LoadGlyph(uint32_t index) {
   FT_Face face = file_->Face();
   FT_Activate_Size(size_);
   FT_Set_Transform(face, nullptr, nullptr);
-  return FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
+  return FT_Load_Glyph(face, index, colourBitmaps_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
 }
 
 int32_t FontInstance::GlyphAdvance(uint32_t index) {
@@ -757,7 +847,7 @@ int32_t FontInstance::GlyphAdvance(uint32_t index) {
   auto found = glyphAdvances_.find(index);
   if (found != glyphAdvances_.end()) return found->second;
   int32_t advance = 0;
-  if (LoadGlyph(index)) advance = static_cast<int32_t>((file_->Face()->glyph->advance.x + 32) >> 6) + boldPixels_;
+  if (LoadGlyph(index)) advance = LoadedAdvance();
   glyphAdvances_.emplace(index, advance);
   return advance;
 }
@@ -798,8 +888,11 @@ ShapeCache& FontInstance::Shapes() {
 // The glyph in the face's slot as a mask, turned and styled as the font
 // asks; the caller holds the lock.
 Mask FontInstance::RenderLoaded() {
-  if (file_->Face()->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return Mask();
   FT_GlyphSlot slot = file_->Face()->glyph;
+  // A colour bitmap is drawn upright at the asked size.
+  if (colourBitmaps_ && slot->format == FT_GLYPH_FORMAT_BITMAP)
+    return ColourMask(slot->bitmap, slot->bitmap_left, slot->bitmap_top, bitmapScale_);
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return Mask();
   FT_Outline* outline = &slot->outline;
   if (synthBold_) {
     // Widen to the right only, as the advance grows to the right.
@@ -852,9 +945,9 @@ Mask FontInstance::BoxMask(double along0, double along1, double across0, double 
 bool FontInstance::DesignMetrics(const FaceFile& file, bool symbol, NEWTEXTMETRICA* out) {
   std::lock_guard<std::recursive_mutex> lock(file.Library().Mutex());
   FT_Face face = file.Face();
-  if (!face || face->units_per_EM == 0) return false;
+  if (!face || UnitsPerEm(face) == 0) return false;
   TEXTMETRICA tm{};
-  int em = face->units_per_EM;
+  int em = int(UnitsPerEm(face));
   bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   ComputeMetrics(face, em, em, symbol, bold, italic, 0, &tm, nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiFont.h"
+#include "platform/gdi/fonts/GdiFontLibrary.h"
 
 typedef struct FT_SizeRec_* FT_Size;
 struct FT_Outline_;
@@ -40,6 +41,12 @@ struct Mask {
   int pitch = 0;
   std::vector<uint8_t> bits;
   std::vector<Span> spans;
+  // A glyph of colour (an emoji face's bitmap): its pixels, row after row,
+  // `width` to a row, as premultiplied BGRA (blue in the low byte, alpha in
+  // the high one), painted in their own colours over what lies beneath;
+  // empty for a glyph painted in the text's colour. Its bits and spans are
+  // the pixels with any alpha.
+  std::vector<uint32_t> colour;
 
   bool Covers(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < rows &&
@@ -80,6 +87,13 @@ class FontInstance {
   // a stroke, italic slanted by kSyntheticSlant. Printed pages draw the same.
   bool SynthesisedBold() const { return synthBold_; }
   bool SynthesisedItalic() const { return synthItalic_; }
+  // A face of colour bitmaps alone (an emoji face, its glyphs in fixed
+  // sizes of pixels, with no outline): its glyphs are drawn in their own
+  // colours, the nearest size scaled to the asked one.
+  bool ColourBitmaps() const { return colourBitmaps_; }
+  // The asked size in pixels per em, which a face of bitmaps is scaled to.
+  int PixelsPerEmX() const { return ppemX_; }
+  int PixelsPerEmY() const { return ppemY_; }
 
   // Text ANSI bytes as the font's character set reads them: code page 1252,
   // or for a symbol font each byte as its own code.
@@ -108,14 +122,18 @@ class FontInstance {
   // whose face has it in its own character map, and so draws it without a
   // fallback of its own. Null when the face has the character itself, or
   // no font has it (the face then shows its missing-glyph mark), or it
-  // shows nothing (a joiner, a selector); a symbol font has none.
-  std::shared_ptr<FontInstance> Fallback(char32_t code);
+  // shows nothing (a joiner, a selector); a symbol font has none. `next`,
+  // the character after it, gives its presentation (PresentationOf): an
+  // emoji asked in colour falls back to a face of colour first.
+  std::shared_ptr<FontInstance> Fallback(char32_t code, char32_t next = 0);
   // The font that draws a cluster (a letter with its marks) whole when this
   // face lacks some of its characters: the same size and style in the
   // first configured family whose face has every one of them, so that its
   // marks are placed on its letter by one font. Null when the face has them all,
-  // or no font has.
-  std::shared_ptr<FontInstance> ClusterFallback(const std::u32string& codes);
+  // or no font has. The cluster's presentation orders the families as
+  // Fallback's does.
+  std::shared_ptr<FontInstance> ClusterFallback(const std::u32string& codes,
+                                                Presentation presentation = Presentation::kAsOrdered);
   // The lowest character from U+0020 on that this face lacks (the
   // controls U+007F to U+009F passed over), which a fallback font may
   // draw: every character below it is drawn by this face. 0x110000 for a
@@ -126,7 +144,8 @@ class FontInstance {
   // fallback that has it, or, for a character that no font has when this
   // face's missing-glyph mark is blank, the font whose mark (its glyph 0)
   // stands in, at the same size and style. Null when this font shows it.
-  std::shared_ptr<FontInstance> DrawnBy(char32_t code);
+  // `next` as Fallback takes it.
+  std::shared_ptr<FontInstance> DrawnBy(char32_t code, char32_t next = 0);
 
   // The face of the characters before a run's unit `i`, for its character
   // `code` where it is a space, a digit or punctuation of no script of its
@@ -221,13 +240,15 @@ class FontInstance {
   bool LoadOutline(char32_t code);
   bool LoadGlyph(uint32_t index);
   Mask RenderLoaded();
+  // The advance of the glyph in the face's slot in whole pixels.
+  int32_t LoadedAdvance() const;
   // The glyph that shows a character and the font it comes from (`*by`,
   // null for this font); the caller holds the lock.
   uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by);
   // The slot of the first family that draws every one of the codes in
   // this font's size and style from its own face (-1 for none); the
   // caller holds the lock.
-  int SlotDrawing(const char32_t* codes, size_t count);
+  int SlotDrawing(const char32_t* codes, size_t count, Presentation presentation);
   // The advance of a run's unit `i`, its character `code`, whose advance
   // alone is `own` (not 0): in the face FaceBefore gives where it gives
   // one; the caller holds the lock.
@@ -251,6 +272,9 @@ class FontInstance {
   bool symbolCodes_ = false;
   bool synthBold_ = false;
   bool synthItalic_ = false;
+  bool colourBitmaps_ = false;
+  // The asked size over the size of the bitmaps drawn.
+  double bitmapScale_ = 1.0;
   int boldPixels_ = 0;
   int escapement_ = 0;  // tenths of a degree, 0 to 3599
   double cos_ = 1.0;

@@ -10,6 +10,7 @@
 #include FT_MODULE_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -201,7 +202,15 @@ bool SameFaceName(const std::string& a, const std::string& b) {
 struct FontLibrary::Candidate {
   std::string family;
   FcCharSet* charset = nullptr;  // a reference of our own
+  bool colour = false;           // a face of colour glyphs (emoji)
 };
+
+Presentation PresentationOf(char32_t code, char32_t next) {
+  if (next == 0xFE0F) return Presentation::kColour;
+  if (next == 0xFE0E) return Presentation::kMonochrome;
+  return u_hasBinaryProperty(UChar32(code), UCHAR_EMOJI_PRESENTATION) ? Presentation::kColour
+                                                                         : Presentation::kAsOrdered;
+}
 
 namespace {
 // The configurations alive: fontconfig's own data for the process goes with
@@ -776,7 +785,9 @@ std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& l
         if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch) continue;
         std::string family = NameableFamily(sorted->fonts[i]);
         if (family.empty()) continue;
-        list.push_back({std::move(family), FcCharSetCopy(charset)});
+        FcBool colour = FcFalse;
+        FcPatternGetBool(sorted->fonts[i], FC_COLOR, 0, &colour);
+        list.push_back({std::move(family), FcCharSetCopy(charset), colour == FcTrue});
       }
       FcFontSetDestroy(sorted);
     }
@@ -786,15 +797,21 @@ std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& l
 }
 
 std::string FontLibrary::FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count,
-                                        const std::function<bool(const std::string&)>& takes) {
+                                        const std::function<bool(const std::string&)>& takes,
+                                        Presentation presentation) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!config_->config || families_.empty()) return std::string();
   // `takes` realizes fonts, which may sort lists of their own: a map's
-  // entries stay where they are.
-  for (const Candidate& candidate : CandidatesOf(logFont)) {
-    size_t had = 0;
-    while (had < count && FcCharSetHasChar(candidate.charset, codes[had])) ++had;
-    if (had == count && (!takes || takes(candidate.family))) return candidate.family;
+  // entries stay where they are. An emoji asked in colour or in black and
+  // white looks among the faces of that kind first, as browsers choose.
+  const std::vector<Candidate>& candidates = CandidatesOf(logFont);
+  for (int pass = presentation == Presentation::kAsOrdered ? 1 : 0; pass < 2; ++pass) {
+    for (const Candidate& candidate : candidates) {
+      if (pass == 0 && candidate.colour != (presentation == Presentation::kColour)) continue;
+      size_t had = 0;
+      while (had < count && FcCharSetHasChar(candidate.charset, codes[had])) ++had;
+      if (had == count && (!takes || takes(candidate.family))) return candidate.family;
+    }
   }
   return std::string();
 }

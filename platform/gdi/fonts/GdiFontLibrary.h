@@ -28,6 +28,14 @@ namespace GdiFonts {
 
 class FontLibrary;
 
+// How a character a face lacks asks to be shown: in a face of colour first
+// (an emoji of emoji presentation, or any followed by the variation selector
+// U+FE0F), in a face of black and white first (followed by U+FE0E), or in
+// the fonts' configured order.
+enum class Presentation : uint8_t { kAsOrdered, kColour, kMonochrome };
+// The presentation of a character and the one after it (0 for none).
+Presentation PresentationOf(char32_t code, char32_t next);
+
 // One opened font file. The realized fonts hold it, and through it the library,
 // alive, so that no order of teardown at exit frees a face still in use.
 class FaceFile {
@@ -110,8 +118,11 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   // fonts that has every one of the `count` codes. Where `takes` is given,
   // the first such family it takes (the realized font checks the face's
   // own character map, which may lack a character fontconfig lists).
+  // With a presentation other than kAsOrdered, the fonts of the asked kind
+  // (colour or not) come first, each kind in its order.
   std::string FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count,
-                             const std::function<bool(const std::string&)>& takes = nullptr);
+                             const std::function<bool(const std::string&)>& takes = nullptr,
+                             Presentation presentation = Presentation::kAsOrdered);
 
   // The family whose missing-glyph mark (glyph 0) a LOGFONTA's face shows
   // for a character that no configured font has: the first of the families

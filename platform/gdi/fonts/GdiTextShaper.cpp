@@ -168,6 +168,14 @@ std::u32string ShownCodes(const char16_t* units, size_t count, size_t start, siz
   return codes;
 }
 
+// The presentation a cluster that starts at unit `start` asks for: its
+// first character's, with the selector after it.
+Presentation PresentationAt(const char16_t* units, size_t count, size_t start) {
+  const char32_t first = CharacterFrom(units, count, start);
+  const size_t after = start + (first > 0xFFFF ? 2 : 1);
+  return PresentationOf(first, after < count ? units[after] : 0);
+}
+
 void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, SegmentedRun* run,
                 std::vector<std::shared_ptr<FontInstance>>* held) {
   for (size_t start = 0; start < count;) {
@@ -176,7 +184,8 @@ void DrawnWhole(FontInstance& font, const char16_t* units, size_t count, Segment
     for (; end < count && run->starts[end] != kClusterStart; ++end)
       pieces = pieces || run->starts[end] == kOtherFontStart;
     if (pieces) {
-      if (std::shared_ptr<FontInstance> whole = font.ClusterFallback(ShownCodes(units, count, start, end))) {
+      if (std::shared_ptr<FontInstance> whole =
+              font.ClusterFallback(ShownCodes(units, count, start, end), PresentationAt(units, count, start))) {
         int index = FontInstance::kThisFont;
         if (whole.get() != &font) {
           index = int(std::find(held->begin(), held->end(), whole) - held->begin());
@@ -225,7 +234,7 @@ void Segment(FontInstance& font, const char16_t* units, size_t count, SegmentedR
                  LinkedByVirama(units + clusterStart, first - clusterStart, code));
     const bool joins = inside && (IsDefaultIgnorable(code) || clusterFont->GlyphIndexUnderLock(code) != 0);
     if (!joins) {
-      std::shared_ptr<FontInstance> by = font.DrawnBy(code);
+      std::shared_ptr<FontInstance> by = font.DrawnBy(code, i + 1 < count ? units[i + 1] : 0);
       if (by) {
         if (std::shared_ptr<FontInstance> before = font.FaceBefore(units, count, i, code)) by = std::move(before);
       }
@@ -293,6 +302,10 @@ int64_t ShapedWidth(FontInstance& font, const char16_t* units, size_t count) {
 
 }  // namespace
 
+namespace {
+bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
+}  // namespace
+
 bool JoinsCluster(char32_t before, char32_t code) {
   if (code < 0x0300) return false;
   if (IsMark(code)) return true;
@@ -302,8 +315,10 @@ bool JoinsCluster(char32_t before, char32_t code) {
       code == 0x17B5 || (code >= 0x180B && code <= 0x180D) || code == 0x180F || (code >= 0x1F3FB && code <= 0x1F3FF))
     return true;
   // A pictograph after a joiner, as a joined emoji goes on (a polar bear
-  // ends in a snowflake, a pirate flag in a skull and crossbones).
-  return before == 0x200D && u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
+  // ends in a snowflake, a pirate flag in a skull and crossbones); a
+  // flag's second letter (the character edges part the pairs).
+  return (before == 0x200D && u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC)) ||
+         (IsRegionalIndicator(before) && IsRegionalIndicator(code));
 }
 
 bool IsDefaultIgnorable(char32_t c) {
@@ -334,6 +349,8 @@ bool RunNeedsShaping(const FontInstance& font, const char16_t* units, size_t cou
       continue;
     const char32_t code = RunCharacterAt(units, count, i);
     if (code != 0 && (IsMark(code) || IsDefaultIgnorable(code))) return true;
+    // A skin tone and a flag's letters make one emoji of the one before.
+    if ((code >= 0x1F3FB && code <= 0x1F3FF) || IsRegionalIndicator(code)) return true;
   }
   return false;
 }
@@ -367,17 +384,30 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
         clusterStart = first;
         found = false;
         lacking = false;
+      } else if ((code == 0xFE0E || code == 0xFE0F) && first == clusterStart + (RunCharacterAt(units, count, clusterStart) == 0 ? 2 : 1)) {
+        // A presentation selector right after the cluster's first
+        // character, which it moves to another face, adds what the
+        // cluster's width in that face adds to the character's own.
+        const char32_t starter = CharacterFrom(units, count, clusterStart);
+        const std::shared_ptr<FontInstance> asked = font.DrawnBy(starter, code);
+        if (asked != font.DrawnBy(starter))
+          run.widths[i] = int32_t(ShapedWidth(asked ? *asked : font, units + clusterStart, i + 1 - clusterStart));
       } else if (!IsDefaultIgnorable(code)) {
         FontInstance* by = run.fonts[i] == FontInstance::kThisFont ? &font : held[size_t(run.fonts[i])].get();
         std::shared_ptr<FontInstance> whole;
         if (others) {
-          if (!found) starting = font.DrawnBy(CharacterFrom(units, count, clusterStart));
+          if (!found) {
+            const char32_t first = CharacterFrom(units, count, clusterStart);
+            const size_t after = clusterStart + (first > 0xFFFF ? 2 : 1);
+            starting = font.DrawnBy(first, after < count ? units[after] : 0);
+          }
           found = true;
           FontInstance& own = starting ? *starting : font;
           lacking = lacking || own.GlyphIndexUnderLock(code) == 0;
           if (!lacking) {
             by = &own;
-          } else if ((whole = font.ClusterFallback(ShownCodes(units, count, clusterStart, i + 1)))) {
+          } else if ((whole = font.ClusterFallback(ShownCodes(units, count, clusterStart, i + 1),
+                                                   PresentationAt(units, count, clusterStart)))) {
             by = whole.get();
           }
         }
@@ -394,7 +424,7 @@ void ClusterAdvances(FontInstance& font, const char16_t* units, size_t count, in
     const size_t first = code > 0xFFFF ? i - 1 : i;
     if (run.starts[first] == kClusterStart) {
       clusterWidth = advances[i];
-    } else if (IsDefaultIgnorable(code)) {
+    } else if (IsDefaultIgnorable(code) && run.widths[i] == 0) {
       advances[i] = 0;
     } else {
       advances[i] = int32_t(run.widths[i] - clusterWidth);

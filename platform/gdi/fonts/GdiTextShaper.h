@@ -39,8 +39,8 @@ bool JoinsCluster(char32_t before, char32_t code);
 constexpr size_t kMostClusterUnits = 32;
 
 // Whether a run draws otherwise shaped than one character at a time: it
-// holds a mark or a character that shows nothing. A symbol font's codes
-// are never shaped.
+// holds a mark, a character that shows nothing, a skin tone or a flag's
+// letter. A symbol font's codes are never shaped.
 bool RunNeedsShaping(const FontInstance& font, const char16_t* units, size_t count);
 
 // One glyph of a shaped run: the font it comes from (FontInstance::kThisFont
