@@ -152,6 +152,8 @@ void xMorvaComposer::StartNextLine(const xMorvaProperties& lineState, uint16_t f
   fOpp->open = false;
   fOpp->growing = false;
   fKept->open = false;
+  fLineInRun = fRunReach > fLineStart;
+  if (fLineInRun) ForgetRun();
 }
 
 // The line ends at the pen, as high as the metrics `m` make it.
@@ -398,6 +400,7 @@ inline bool xMorvaComposer::TakeUnit(Unit& u) {
     RaiseToPicture(u);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
+    if (__builtin_expect(fAt >= fNextRunBreak, 0)) PassRunBreak();
     return false;
   }
   if (fOpp->open && !fOpp->inside) return BreakAtOpportunity(*fOpp, StretchNow());
@@ -428,7 +431,7 @@ bool xMorvaComposer::TakeSlowUnit(Unit& u) {
         for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
           if (unit < kFirstRoadUnit && IsBreakUnitBelowRoad(uint16_t(unit)) != IsLineBreakUnit(char16_t(unit)))
             return false;
-          if (IsDictionaryUnit(char16_t(unit)) && !MayBeRunUnit(uint16_t(unit))) return false;
+          if (IsContextBreakUnit(char16_t(unit)) && !MayBeRunUnit(uint16_t(unit))) return false;
         }
         return true;
       }(),
@@ -439,7 +442,8 @@ bool xMorvaComposer::TakeSlowUnit(Unit& u) {
   if (u.unit >= fFirstLacking) NoteLacking(u.unit, u.pair);
   // The break range's code points hold the surrogate halves, which are no
   // characters: a line breaks before a pair or after it, never inside.
-  // A unit of Thai, Lao, Khmer or Myanmar takes its own road too.
+  // A unit of Thai, Lao, Khmer, Myanmar, Hangul or ideographs takes its own
+  // road too.
   if (u.pair) return false;
   if (u.unit < kFirstRoadUnit) return IsBreakUnitBelowRoad(u.unit) && TakeBreakCharacter(u);
   return IsLineBreakUnit(u.unit) ? TakeBreakCharacter(u) : MayBeRunUnit(u.unit) && TakeRunUnit(u);
@@ -506,6 +510,9 @@ void xMorvaComposer::NoteFont() {
 
 bool xMorvaComposer::EndParagraph() {
   HideSoftHyphen();
+  // The next paragraph's first character begins a cluster of its own, as
+  // on its line drawn (never joined to a virama or a coeng before the end).
+  fFont.BreakCluster();
   fRec.flags |= kLineLastOfParagraph;
   if (fPageNumbers > 0) fRec.flags |= kLineHasPageNumbers;
   fRec.positions += 1;
@@ -685,56 +692,84 @@ void xMorvaComposer::RaiseToPicture(const Unit& u) {
 
 // --- Runs of scripts without spaces -----------------------------------
 
-// A unit of Thai, Lao, Khmer or Myanmar that fits is placed: true. The
-// first of a run finds the run's places to break, and one that ends a word
-// opens a place after it. Otherwise (another character, or one that does
-// not fit) it goes to the fit test like any unit.
+// A unit of Thai, Lao, Khmer, Myanmar, Hangul or ideographs that fits is
+// placed: true. The first of a run finds the run's places to break, and
+// one that ends a word opens a place after it. Otherwise (another
+// character, or one that does not fit) it goes to the fit test like any
+// unit.
 bool xMorvaComposer::TakeRunUnit(Unit& u) {
-  if (!IsDictionaryUnit(u.unit)) return false;
+  if (!IsContextBreakUnit(u.unit)) return false;
   if (fAt >= fRunEnd || fAt < fRunStart) {
     FindRunBreaks(fAt);
     // The line may break before the run too (after "!" or a digit), when
-    // it holds something there and no place (a space's) is open there yet.
-    if (fBreakBeforeRun && !(fOpp->open && fOpp->byteAfter == fAt) && (fX > 0 || fRec.positions > 0)) {
+    // it holds something there, within its edge, and no place (a space's)
+    // is open there yet.
+    if (fBreakBeforeRun && !(fOpp->open && fOpp->byteAfter == fAt) && (fX > 0 || fRec.positions > 0) &&
+        fX <= fRec.available) {
       HideSoftHyphen();
       OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
     }
+  }
+  // Hangul, ideographs and kana hide a pending soft hyphen's hyphen, as a
+  // break character does, unless the line ends at the hyphen: one that
+  // does not fit even without it.
+  if (fSoftHyphen != nullptr && !IsDictionaryUnit(u.unit)) {
+    if (BreaksAtSoftHyphen(u)) return false;
+    HideSoftHyphen();
   }
   if (!Fits(u.width, u.unit)) return false;
   Place(u.width, u.unit, u.placed);
   fAt += u.step;
   if (fOpp->growing) GrowOpportunity(u);
-  if (fAt == fNextRunBreak) OpenRunBreak();
+  if (fAt >= fNextRunBreak) PassRunBreak();
   return true;
 }
 
-// A unit of Thai, Lao, Khmer or Myanmar was placed, the cursor after it:
-// the first of a run finds the run's places to break; one that ends a
-// word opens a place after it (with `open`).
+// A unit was placed, the cursor after it, by a break: one of a run finds
+// the run's places to break when it is the first; a place after it opens
+// (with `open`), or is passed.
 void xMorvaComposer::PassRunUnit(bool open) {
-  if (!IsDictionaryUnit(StreamUnit(fS + fAt - 2))) return;
-  if (fAt - 2 >= fRunEnd || fAt - 2 < fRunStart) FindRunBreaks(fAt - 2);
-  if (fAt != fNextRunBreak) return;
+  if (IsContextBreakUnit(StreamUnit(fS + fAt - 2)) && (fAt - 2 >= fRunEnd || fAt - 2 < fRunStart))
+    FindRunBreaks(fAt - 2);
+  if (fAt < fNextRunBreak) return;
   if (open) {
+    PassRunBreak();
+  } else {
+    SeekRunBreak();
+  }
+}
+
+void xMorvaComposer::PassRunBreak() {
+  if (fAt > fNextRunBreak) {
+    // Passed on a road that does not look: the first place from here.
+    const auto next = std::lower_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
+    fNextRunBreak = next == fRunBreaks.end() || fAt > fRunReach ? UINT32_MAX : *next;
+    if (fAt != fNextRunBreak) return;
+  }
+  // Past the line's edge (a character too wide for it, with its marks) no
+  // place opens: the line is cut there by force.
+  if (!(fOpp->open && fOpp->byteAfter == fAt) && fX <= fRec.available) {
     OpenRunBreak();
   } else {
     SeekRunBreak();
   }
 }
 
-// The run of Thai, Lao, Khmer or Myanmar units from `from` (property
-// records inside it step over; an element, a paragraph end or another
-// character ends it), and the places inside it and at its edges where the
-// line-break dictionary lets a line end. The units on the line before it
-// (after an element, and after the run before it) and a few after it go
-// with it, so that its edges break where the rules have them (after "!",
-// never before a mark).
+// The run of units of those scripts from `from` (property records inside
+// it step over; an element, a paragraph end or another character ends
+// it), and the places inside it, at its edges and in the characters after
+// it up to a space or the next run where ICU's line break iterator lets a
+// line end. The units on the line before it and a few after it go with
+// it, so that its edges break where the rules have them (after "!", never
+// before a mark, a comma or a closing bracket). The text read begins at
+// the line's start, never before, and a line begun inside the run reads
+// it again from there (ForgetRun): a composition begun at any line finds
+// the places a whole one finds. A long run is read a piece at a time.
 void xMorvaComposer::FindRunBreaks(uint32_t from) {
   constexpr size_t kEdgeContext = 16;
+  constexpr size_t kPiece = 192;
   std::u16string units;
-  // Read from the last run's end when it lies on the line, so that a line
-  // of many runs is read once.
-  for (uint32_t at = fRunEnd > fLineStart && fRunEnd <= from ? fRunEnd : fLineStart; at < from;) {
+  for (uint32_t at = fLineStart; at < from;) {
     const StreamItem item = ReadStreamItem(fS + at, fSize - at);
     if (item.kind == StreamItem::kUnit) {
       units.push_back(item.unit);
@@ -745,31 +780,40 @@ void xMorvaComposer::FindRunBreaks(uint32_t from) {
   }
   if (units.size() > kEdgeContext) units.erase(0, units.size() - kEdgeContext);
   const size_t before = units.size();
+  // The byte after each unit of the run, then after each of the text after
+  // it where the line may break too.
   std::vector<uint32_t> ends;
   uint32_t at = from;
-  while (at < fSize) {
+  while (at < fSize && ends.size() < kPiece) {
     const StreamItem item = ReadStreamItem(fS + at, fSize - at);
     if (item.kind == StreamItem::kRecord) {
       at += item.size;
       continue;
     }
-    if (item.kind != StreamItem::kUnit || !IsDictionaryUnit(item.unit)) break;
+    if (item.kind != StreamItem::kUnit || !IsContextBreakUnit(item.unit)) break;
     units.push_back(item.unit);
     at += 2;
     ends.push_back(at);
   }
-  for (size_t after = 0; at < fSize && after < kEdgeContext; ++after) {
+  const size_t runUnits = ends.size();
+  // A piece of a longer run goes on with the run: no text of its own after it.
+  bool after = runUnits < kPiece;
+  for (size_t read = 0; at < fSize && read < kEdgeContext;) {
     const StreamItem item = ReadStreamItem(fS + at, fSize - at);
     if (item.kind == StreamItem::kRecord) {
       at += item.size;
       continue;
     }
     if (item.kind != StreamItem::kUnit || item.unit == kUnitParagraphEnd) break;
+    after = after && !IsLineBreakUnit(item.unit) && !IsContextBreakUnit(item.unit);
     units.push_back(item.unit);
     at += 2;
+    ++read;
+    if (after) ends.push_back(at);
   }
   fRunStart = from;
-  fRunEnd = ends.empty() ? from + 2 : ends.back();
+  fRunEnd = runUnits == 0 ? from + 2 : ends[runUnits - 1];
+  fRunReach = ends.empty() ? fRunEnd : std::max(fRunEnd, ends.back());
   std::vector<int32_t> breaks;
   DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
   fRunBreaks.clear();
@@ -784,8 +828,9 @@ void xMorvaComposer::FindRunBreaks(uint32_t from) {
   fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;
 }
 
-// The unit just placed ends a word of the run: the line may break after
-// it, as after a break character (a soft hyphen before it no longer can).
+// The unit just placed ends a word of the run, or a character after it
+// that ICU lets a line break after: the line may break after it, as after
+// a break character (a soft hyphen before it no longer can).
 void xMorvaComposer::OpenRunBreak() {
   HideSoftHyphen();
   OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
@@ -793,13 +838,20 @@ void xMorvaComposer::OpenRunBreak() {
 }
 
 void xMorvaComposer::SeekRunBreak() {
-  if (fAt < fRunStart || fAt >= fRunEnd) {
+  if (fAt < fRunStart || fAt >= fRunReach) {
     fNextRunBreak = UINT32_MAX;
-    if (fAt < fRunStart) fRunStart = fRunEnd = 0;  // met again from its start
+    if (fAt < fRunStart) ForgetRun();  // met again from its start
     return;
   }
   const auto next = std::upper_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
   fNextRunBreak = next == fRunBreaks.end() ? UINT32_MAX : *next;
+}
+
+void xMorvaComposer::ForgetRun() {
+  fRunStart = fRunEnd = fRunReach = 0;
+  fRunBreaks.clear();
+  fNextRunBreak = UINT32_MAX;
+  fBreakBeforeRun = false;
 }
 
 // --- Tabs and soft hyphens ---------------------------------------------
@@ -889,7 +941,7 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
-    if (MayBeRunUnit(u.unit)) PassRunUnit(true);
+    if (MayBeRunUnit(u.unit) || fAt >= fNextRunBreak) PassRunUnit(true);
     return false;
   }
   fRec.flags |= kLineForcedBreak;
@@ -964,7 +1016,7 @@ bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   fClosedState = &fState;
   fAt += u.step;
   // The line ends after the unit: no place to open there.
-  if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(false);
+  if (!u.picture && (MayBeRunUnit(u.unit) || fAt >= fNextRunBreak)) PassRunUnit(false);
   StoreLine(fAt);
   fX = 0;
   StartNextLine(fState, kLineContinuesWord, FontMetrics());
@@ -992,7 +1044,7 @@ bool xMorvaComposer::BreakBeforeUnit(Unit& u) {
   fX = u.width;
   if (fElementEnd == 0) fRec.positions = u.placed;
   fAt += u.step;
-  if (!u.picture && MayBeRunUnit(u.unit)) PassRunUnit(true);
+  if (!u.picture && (MayBeRunUnit(u.unit) || fAt >= fNextRunBreak)) PassRunUnit(true);
   return false;
 }
 
@@ -1013,6 +1065,11 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
     fSoftHyphen = nullptr;  // at a soft-hyphen break its hyphen stays shown
   const uint16_t kind = opp.kind;
   const uint32_t breakAt = opp.byteAfter;
+  // The places found in a run the break falls before or in are found
+  // again from the new line's start, the units after the break with them
+  // (after a soft hyphen's break, whose element the walk has left, the
+  // line is composed on, and is no place to begin a composition at).
+  const bool runCut = fRunReach > breakAt;
   const double xAfter = opp.xAfter;
   const uint32_t breakElementEnd = opp.elementEnd;
   xMorvaProperties breakState(opp.stateLive ? fState : opp.state);
@@ -1030,16 +1087,17 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   StoreLine(breakAt);
   fPageNumbers -= opp.pageNumbers;
   StartNextLine(breakState, kind == kLineBreakAtSoftHyphen ? kLineContinuesWord : 0, stretch);
-  if (kind == kLineBreakAtTab || (tabCut && breakElementEnd == 0))
-    return ResumeAfterTabBreak(breakAt, breakState);
+  if (kind == kLineBreakAtTab || ((tabCut || (runCut && kind != kLineBreakAtSoftHyphen)) && breakElementEnd == 0))
+    return WalkAgainFromBreak(breakAt, breakState);
   fRec.spaces = spacesAfter;
-  return CarryOverToNewLine(breakAt, breakElementEnd, xAfter);
+  return CarryOverToNewLine(breakAt, breakElementEnd, xAfter, !runCut);
 }
 
-// Composition resumes after the tab, or after the break in a tab's text,
-// with the state there, measuring again: the units placed under the tab
-// moved the pen by less than their widths.
-bool xMorvaComposer::ResumeAfterTabBreak(uint32_t breakAt, const xMorvaProperties& breakState) {
+// Composition resumes after the tab, or after the break in a tab's text or
+// in a run, with the state there, measuring again: the units placed under
+// the tab moved the pen by less than their widths, and those of the run
+// meet the places to break found from the new line's start.
+bool xMorvaComposer::WalkAgainFromBreak(uint32_t breakAt, const xMorvaProperties& breakState) {
   // Tab records met since would be applied twice.
   bool stopsMet = false;
   for (uint32_t p = breakAt; p < fAt;) {
@@ -1070,7 +1128,8 @@ bool xMorvaComposer::ResumeAfterTabBreak(uint32_t breakAt, const xMorvaPropertie
 
 // The units placed since the break move to the new line with the pen;
 // the unit under test is tested again there.
-bool xMorvaComposer::CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter) {
+bool xMorvaComposer::CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter,
+                                        bool fromBreak) {
   fX -= xAfter;
   // A computed element counts once, where its text ends: not for its
   // units, and not yet while the cursor is still inside its text.
@@ -1085,9 +1144,10 @@ bool xMorvaComposer::CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementE
       p = fAt;
     }
   }
-  // Only characters carried over (no record, no element): the new line is
-  // then the one a composition from the break would make.
-  bool plain = breakElementEnd == 0 && fElementEnd == 0;
+  // Only characters carried over (no record, no element), with the places
+  // to break found from the break (`fromBreak`): the new line is then the
+  // one a composition from the break would make.
+  bool plain = fromBreak && breakElementEnd == 0 && fElementEnd == 0;
   while (p < fAt) {
     const StreamItem back = ReadStreamItem(fS + p, fSize - p);
     if (back.kind == StreamItem::kUnit) fRec.positions += 1;
@@ -1201,9 +1261,10 @@ void xMorvaComposer::DropOldRecordsToEnd() {
 // way, so that the old lines from it on stand as they are.
 bool xMorvaComposer::MarkResumable(bool resumable) {
   // A soft hyphen still pending would be shown or hidden by what follows;
-  // inside a run of Thai, Lao, Khmer or Myanmar the places to break depend
-  // on the whole run, which a composition from here would not read.
-  resumable = resumable && fSoftHyphen == nullptr && !(fLineStart > fRunStart && fLineStart < fRunEnd);
+  // the places to break in a run that a line before this one reached into
+  // depend on the text after that line's start, which an edit there
+  // changes: the old lines from here may not stand.
+  resumable = resumable && fSoftHyphen == nullptr && !fLineInRun && fRunReach <= fLineStart;
   fRec.resumable = resumable;
   if (resumable) fRec.stops = CurrentStops();
   if (fResume == nullptr || !resumable || fLine >= LineCount() || fLineStart >= fSize) return false;

@@ -171,24 +171,32 @@ class xMorvaComposer {
   // fonts that draw the characters before it that its runs' fonts lack.
   void RaiseToOtherFonts(uint32_t bytesEnd);
 
-  // Runs of Thai, Lao, Khmer and Myanmar, whose places to break the
-  // dictionary finds: a unit of one taken, or placed by a break, the run
-  // from a byte, and the place after the unit just placed when it is one.
-  // The scripts all stand from U+0E00 to U+19FF and from U+A9E0 to
-  // U+AA7F: the spaces, punctuation and joiners of U+2000 to U+206F between
-  // them take no road of their own.
+  // Runs of Thai, Lao, Khmer, Myanmar, Hangul and ideographs, whose places
+  // to break ICU's line breaker finds: a unit of one taken, or placed by a
+  // break, the run from a byte, and the place after the unit just placed
+  // when it is one. The scripts all stand from U+0E00 to U+1DFF, from
+  // U+3000 to U+FB4F and from U+FF00 to U+FFEF: the spaces, punctuation and
+  // joiners of U+2000 to U+206F between them take no road of their own.
   static constexpr bool MayBeRunUnit(uint16_t unit) {
-    return __builtin_expect(unit >= kFirstRoadUnit, 0) && (unit <= 0x19FF || (unit >= 0xA9E0 && unit <= 0xAA7F));
+    return __builtin_expect(unit >= kFirstRoadUnit, 0) &&
+           (unit <= 0x1DFF || (unit >= 0x3000 && unit <= 0xFB4F) || (unit >= 0xFF00 && unit <= 0xFFEF));
   }
   // Below it a unit is no unit of a run, and a break character only as a
   // space, a hyphen or a soft hyphen (IsBreakUnitBelowRoad).
   static constexpr uint16_t kFirstRoadUnit = 0x0E00;
   __attribute__((noinline)) bool TakeRunUnit(Unit& u);
   __attribute__((noinline)) void PassRunUnit(bool open);
+  // A unit after a run, placed as any: the line may break after it where
+  // the run's breaks have a place there.
+  __attribute__((noinline)) void PassRunBreak();
   void FindRunBreaks(uint32_t from);
   void OpenRunBreak();
   // The next place after the cursor, once it moved back.
   void SeekRunBreak();
+  // A line begun inside the text whose breaks the run found: they are
+  // found again from the line's start, as a composition from there finds
+  // them.
+  void ForgetRun();
 
   // Tabs and soft hyphens.
   void HideSoftHyphen();
@@ -218,8 +226,8 @@ class xMorvaComposer {
   bool BreakAfterLoneUnit(const Unit& u);
   bool BreakBeforeUnit(Unit& u);
   bool BreakAtOpportunity(const Opportunity& opp, const Metrics& stretch);
-  bool ResumeAfterTabBreak(uint32_t breakAt, const xMorvaProperties& breakState);
-  bool CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter);
+  bool WalkAgainFromBreak(uint32_t breakAt, const xMorvaProperties& breakState);
+  bool CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter, bool fromBreak);
   void FinishRange();
 
   // Storing records, and the old records of before a change.
@@ -285,15 +293,21 @@ class xMorvaComposer {
   // in the old lines the new ones meet.
   int64_t fLastWritten = -1;
   // The run of units of those scripts the walk met last, as the bytes
-  // [fRunStart, fRunEnd), the bytes after its units where the line may
-  // break (its end among them when the text after it lets the line break
-  // there), and the next of them (UINT32_MAX: none); whether the line may
-  // break before it, after the text before it on the line.
+  // [fRunStart, fRunEnd), and the text after it up to fRunReach that the
+  // line may break in where ICU has it (the characters up to a space or a
+  // run that follow the run); the bytes where the line may break there
+  // (its end among them when the text after it lets the line break there),
+  // and the next of them (UINT32_MAX: none); whether the line may break
+  // before it, after the text before it on the line. A long run is read a
+  // piece at a time.
   uint32_t fRunStart = 0;
   uint32_t fRunEnd = 0;
+  uint32_t fRunReach = 0;
   std::vector<uint32_t> fRunBreaks;
   uint32_t fNextRunBreak = UINT32_MAX;
   bool fBreakBeforeRun = false;
+  // The line being built began inside the text whose breaks a run found.
+  bool fLineInRun = false;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;

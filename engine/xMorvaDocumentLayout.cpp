@@ -881,7 +881,7 @@ int32_t xMorvaDocumentLayout::StepLine(int16_t part, int32_t line, bool up, uint
 bool xMorvaDocumentLayout::CanTypeInLine(int16_t part, const xMorvaLineLocation& where,
                                          uint32_t offset, char16_t unit, double& lineEnd) {
   lineEnd = 0;
-  if (!IsPart(part) || unit < 32 || unit == 0x00AD || IsDictionaryUnit(unit)) return false;
+  if (!IsPart(part) || unit < 32 || unit == 0x00AD || IsContextBreakUnit(unit)) return false;
   const Unsettled unsettled;
   xMorvaLines& lines = *fLines[part];
   if (lines.HasPendingChange() || where.line < 0 || where.line >= lines.GetLineCount()) return false;
@@ -908,9 +908,9 @@ bool xMorvaDocumentLayout::CanTypeInLine(int16_t part, const xMorvaLineLocation&
       // not show: its line is composed again too.
       if (item.unit != xMorvaElementCode::Tab) plain = false;
       if (at < offset) breakBefore = true;
-    } else if (item.kind == StreamItem::kUnit && IsDictionaryUnit(item.unit)) {
-      // Thai, Lao, Khmer or Myanmar break where the dictionary finds words
-      // in the whole run, which a unit typed into it can move.
+    } else if (item.kind == StreamItem::kUnit && IsContextBreakUnit(item.unit)) {
+      // Thai, Lao, Khmer, Myanmar, Hangul and ideographs break where ICU
+      // breaks the text around them, which a unit typed near them can move.
       plain = false;
     } else if (item.kind == StreamItem::kUnit && at < offset && IsLineBreakUnit(item.unit)) {
       breakBefore = true;

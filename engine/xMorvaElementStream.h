@@ -135,14 +135,22 @@ constexpr bool IsSpaceUnit(char16_t unit) { return unit == 32 || (unit >= 0x2000
 // A space that a justified line widens: not the zero-width space, which
 // shows nothing and takes no room wherever it stands.
 constexpr bool IsStretchableSpaceUnit(char16_t unit) { return IsSpaceUnit(unit) && unit != 0x200B; }
-// A unit after which a line may break: a space, a soft hyphen's, a hyphen,
-// a dash, and a character of the scripts that may break after any of their
-// characters (U+1100 to U+1DFF, U+3000 to U+FB4F: jamo, CJK). Not Khmer's,
-// whose lines break only where the dictionary ends a word, as Thai's, Lao's
-// and Myanmar's do.
+// A unit after which a line may break: a space, a soft hyphen's, a hyphen
+// or a dash.
 constexpr bool IsLineBreakUnit(char16_t unit) {
-  return IsSpaceUnit(unit) || unit == 0x00AD || unit == 0x002D || unit == 0x2013 || unit == 0x2014 ||
-         (unit >= 0x1100 && unit <= 0x1DFF && !IsDictionaryUnit(unit)) || (unit >= 0x3000 && unit <= 0xFB4F);
+  return IsSpaceUnit(unit) || unit == 0x00AD || unit == 0x002D || unit == 0x2013 || unit == 0x2014;
+}
+// A unit of the scripts whose lines break where ICU's line break iterator
+// breaks the text around them, not at spaces: Thai, Lao, Khmer and Myanmar,
+// where its dictionary ends a word, and the characters from U+1100 to
+// U+1DFF, from U+3000 to U+FB4F and from U+FF00 to U+FFEF (Hangul,
+// ideographs, kana, their punctuation and forms), between which it breaks
+// except before a comma, a full stop, a closing bracket, a small kana and
+// the like. Not a surrogate: a character beyond the Basic Multilingual
+// Plane ends such a run, which breaks before and after it as ICU has it.
+constexpr bool IsContextBreakUnit(char16_t unit) {
+  return IsDictionaryUnit(unit) || (unit >= 0x1100 && unit <= 0x1DFF) ||
+         (unit >= 0x3000 && unit <= 0xFB4F && (unit < 0xD800 || unit > 0xDFFF)) || (unit >= 0xFF00 && unit <= 0xFFEF);
 }
 // The halves of a surrogate pair: a character beyond the Basic Multilingual
 // Plane is the two units, high then low, and is measured, drawn, moved over

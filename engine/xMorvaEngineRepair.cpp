@@ -432,8 +432,8 @@ class StreamRepair {
   bool fDamaged = false;
 };
 
-// A break character, or a unit of a run whose places the dictionary finds.
-bool IsBreakOpportunityUnit(uint16_t unit) { return IsLineBreakUnit(unit) || IsDictionaryUnit(unit); }
+// A break character, or a unit of a run whose places ICU's line breaker finds.
+bool IsBreakOpportunityUnit(uint16_t unit) { return IsLineBreakUnit(unit) || IsContextBreakUnit(unit); }
 
 }  // namespace
 

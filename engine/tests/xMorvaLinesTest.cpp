@@ -236,6 +236,76 @@ TEST_F(Composition, ThaiAfterPunctuationBreaksWhereICUDoes) {
   }
 }
 
+// Where a run of Thai, Myanmar, Hangul, ideographs or kana meets other
+// text, and between the characters of such a run, lines start only where
+// ICU's line break iterator breaks the whole text:
+// never with the space after a word, a comma, a full stop or a closing
+// bracket, and never cut by force. Each row: a sentence, twelve times
+// over, composed in columns from the width of the widest piece ICU keeps
+// whole on.
+TEST_F(Composition, ScriptsMeetingOtherTextBreakWhereICUDoes) {
+  const std::pair<const char*, std::u16string> rows[] = {
+      {"Latin before Thai", u"\u0E20\u0E32\u0E29\u0E32!x\u0E44\u0E17\u0E22"},
+      {"Latin before Myanmar", u"\u1019\u103C\u1014\u103A\u1019\u102C\u2026x\u1005\u102C\u1038"},
+      {"Korean", u"\uC548\uB155\uD558\uC138\uC694! 2026\uB144 12\uC6D4 8\uC77C, Seoul\uC5D0\uC11C \uD3B8\uC9C0\uB97C "
+                 u"\uC501\uB2C8\uB2E4. \uC790\uB8CC(PDF 12\uCABD)\uB97C \uBBF8\uB9AC \uC77D\uC5B4 \uC8FC\uC138\uC694. "},
+      {"Chinese", u"\u6211\u4EEC\u4ECA\u5929\u53BB\uFF0C\u300C\u5317\u4EAC\u300D\u3002\u597D\uFF01"},
+      {"Japanese", u"\u3053\u308C\u306F\u300C\u30C6\u30B9\u30C8\u300D\u3067\u3059\u3002\u30C1\u30E7\u30C3\u30C8\u3063\u3066\u3002"},
+  };
+  for (const auto& [name, sentence] : rows) {
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += sentence;
+    std::vector<int32_t> breaks;
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* line =
+        ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+    for (int32_t at = ubrk_first(line); at != UBRK_DONE; at = ubrk_next(line)) breaks.push_back(at);
+    ubrk_close(line);
+    document.textWidth = 10000;
+    int32_t narrowest = 0;
+    for (size_t i = 1; i < breaks.size() && breaks[i] <= int32_t(sentence.size()); ++i) {
+      Load(Stream().Text(sentence.substr(size_t(breaks[i - 1]), size_t(breaks[i] - breaks[i - 1]))));
+      ASSERT_EQ(0, lines.ComposeAll(font));
+      narrowest = std::max(narrowest, int32_t(std::ceil(lines.GetLine(0).width)) + 1);
+    }
+    Load(Stream().Text(text));
+    for (int32_t width = narrowest; width < narrowest + 120; width += 3) {
+      SCOPED_TRACE(testing::Message() << name << " in " << width);
+      document.textWidth = width;
+      ASSERT_EQ(0, lines.ComposeAll(font));
+      ASSERT_GT(lines.GetLineCount(), 2);
+      std::vector<int32_t> wrongStarts, forced;
+      for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
+        const xMorvaLineRecord& r = lines.GetLine(i);
+        start += r.positions;
+        if (std::count(breaks.begin(), breaks.end(), start) != 1) wrongStarts.push_back(start);
+        if ((r.flags & kLineForcedBreak) != 0 || r.width > float(width)) forced.push_back(i);
+      }
+      EXPECT_EQ(wrongStarts, std::vector<int32_t>()) << "lines that start where ICU does not break";
+      EXPECT_EQ(forced, std::vector<int32_t>()) << "lines cut by force or too wide";
+    }
+  }
+}
+
+// A paragraph after one that ends with a virama, a coeng or a joiner
+// begins with a character of its own: its lines are those it has after
+// any other paragraph, composed whole or after the Return that made it.
+// Each row: the end of the paragraph before, and the one after.
+TEST_F(Composition, AParagraphDoesNotJoinTheEndOfTheOneBefore) {
+  const std::pair<std::u16string, std::u16string> rows[] = {
+      {u"\u1781\u17D2", u"\u1798\u17C2\u179A\u179F\u17B6\u179B\u17B6\u179A\u17C0\u1793"},
+      {u"\u0915\u094D", u"\u0937\u093E \u0915\u094D\u0937\u093E"},
+  };
+  for (const auto& [end, next] : rows) {
+    Load(Stream().Text(u"x\r" + next));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    const float alone = lines.GetLine(1).width;
+    Load(Stream().Text(end + u"\r" + next));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    EXPECT_FLOAT_EQ(lines.GetLine(1).width, alone);
+  }
+}
+
 TEST_F(Composition, FortyThousandZeroWidthUnits) {
   const std::u16string text(40000, u'\u200D');
   Load(Stream().Text(text).Text(u"x"));
