@@ -22,15 +22,16 @@ struct HarfBuzzLine {
   std::vector<uint32_t> pixels;
 };
 
-// `file` at `ppem` pixels to the em, the pen at (x, baseline) of a `width` by `height` picture.
+// `file` (its face `index` in a collection) at `ppem` pixels to the em, the pen at (x, baseline) of a
+// `width` by `height` picture.
 inline HarfBuzzLine ShapedByHarfBuzz(const std::string& file, int ppem, const std::u16string& text, int width,
-                                     int height, int x, int baseline, uint32_t ink) {
+                                     int height, int x, int baseline, uint32_t ink, long index = 0) {
   HarfBuzzLine line;
   line.pixels.assign(size_t(width) * size_t(height), 0xFFFFFF);
   FT_Library library = nullptr;
   FT_Face face = nullptr;  // both freed with the library
   if (FT_Init_FreeType(&library) != 0) return line;
-  if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0)
+  if (FT_New_Face(library, file.c_str(), index, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0)
     return FT_Done_FreeType(library), line;
   hb_font_t* font = hb_ft_font_create_referenced(face);
   hb_ft_font_set_load_flags(font, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <cstring>
 #include <functional>
@@ -35,6 +36,9 @@ namespace {
 // Serif, then the faces of kScriptFaces.
 constexpr const char* kScriptFaces[] = {"Noto Sans Devanagari", "Noto Sans Bengali", "Noto Sans Tamil", "Noto Sans Khmer",
                                         "Noto Sans Sinhala"};
+// Faces with conjoining jamo, which a test puts after kScriptFaces in the
+// table: the machine's, none of the pinned set's.
+constexpr const char* kJamoFaces[] = {"Noto Sans CJK KR", "NanumGothic"};
 class FontDocument : public FakeDocument {
  public:
   FontDocument() {
@@ -271,7 +275,8 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
 // before it: measured a unit at a time, each cluster stands where HarfBuzz puts
 // it, and the run draws HarfBuzz's glyphs. Each row: its face in kScriptFaces
 // and its text. Tamil's pulli links letters in its two conjuncts alone: the
-// words of a letter stand as HarfBuzz shapes them.
+// words of a letter stand as HarfBuzz shapes them, and each consonant with
+// its pulli draws the font's own form of the two.
 TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
   const std::pair<int32_t, std::u16string> rows[] = {
       {0, u"\u092A\u094D\u0930\u093F\u092F \u0915\u094D\u0937\u092E\u093E \u0927\u0930\u094D\u092E"},
@@ -281,7 +286,9 @@ TEST_F(FontContext, ConjunctsMeasureAndDrawAsHarfBuzzShapesThem) {
       {4, u"\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF"},
       {2, u"\u0BA8\u0BB2\u0BAE\u0BCD. \u0BA8\u0BC0\u0B99\u0BCD\u0B95\u0BB3\u0BCD \u0B89\u0B99\u0BCD\u0B95\u0BB3\u0BCD \u0B95\u0B9F\u0BBF\u0BA4\u0BAE\u0BCD"},
       {2, u"\u0B95\u0BBF\u0B9F\u0BC8\u0BA4\u0BCD\u0BA4\u0BA4\u0BC1 \u0BAE\u0BBF\u0B95\u0BCD\u0B95 \u0BA8\u0BA3\u0BCD\u0BAA\u0BB0\u0BC1\u0B95\u0BCD\u0B95\u0BC1"},
-      {2, u"\u0BB2\u0B95\u0BCD\u0BB7\u0BCD\u0BAE\u0BBF \u0BB8\u0BCD\u0BB0\u0BC0 \u0BAA\u0B95\u0BCD\u0BB7\u0BBF"}};
+      {2, u"\u0BB2\u0B95\u0BCD\u0BB7\u0BCD\u0BAE\u0BBF \u0BB8\u0BCD\u0BB0\u0BC0 \u0BAA\u0B95\u0BCD\u0BB7\u0BBF"},
+      {2, u"\u0B95\u0BCD \u0B99\u0BCD \u0B9A\u0BCD \u0B9E\u0BCD \u0B9F\u0BCD \u0BA3\u0BCD \u0BA4\u0BCD \u0BA8\u0BCD"},
+      {2, u"\u0BAA\u0BCD \u0BAE\u0BCD \u0BAF\u0BCD \u0BB0\u0BCD \u0BB2\u0BCD \u0BB5\u0BCD \u0BB4\u0BCD \u0BB3\u0BCD \u0BB1\u0BCD \u0BA9\u0BCD"}};
   line.ascent = 40;
   for (const auto& [face, text] : rows) {
     SCOPED_TRACE(kScriptFaces[face]);
@@ -369,6 +376,61 @@ TEST_F(FontContext, PunctuationMeasuresInTheFaceThatDrawsIt) {
     }
     EXPECT_LE(inkRight, measured.back()) << "the ink ends within the measured width";
   }
+}
+
+// Hangul written in conjoining jamo (as text from a Mac stores it, and old
+// Hangul with its tone marks) stands as the syllables HarfBuzz composes in
+// the run's face: measured a unit at a time, each syllable stands where
+// HarfBuzz puts it, and the run draws HarfBuzz's glyphs. Each row: its face
+// in kJamoFaces, the face's file and index there, and its text. The faces
+// are the machine's: the pinned set, which has no jamo, and a machine
+// without the face skip the row.
+TEST_F(FontContext, ClustersOfJamoStandAsHarfBuzzComposesThem) {
+  struct Row {
+    size_t face;
+    const char* file;
+    long index;
+    std::u16string text;
+  };
+  const Row rows[] = {
+      {0, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1,
+       u"\u1112\u1161\u11AB\u1100\u116E\u11A8 \uD55C\u1100\u116E\u11A8"},
+      {0, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1, u"\u1109\u119E\u302E \u1100\u1161\u302F"},
+      {1, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf", 0, u"\u1112\u1161\u11AB\u1100\u116E\u11A8"}};
+  const char* fonts = std::getenv("QV_FONTS");
+  if (fonts != nullptr && std::strcmp(fonts, "pinned") == 0) GTEST_SKIP() << "the pinned font set has no jamo";
+  for (const char* face : kJamoFaces) {
+    VStr<64> name;
+    name.SetAnsiCText(face);
+    document.GetFontTable()->AddNameAsWritten(name);
+  }
+  line.ascent = 40;
+  int32_t shown = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(kJamoFaces[row.face]);
+    if (FILE* file = std::fopen(row.file, "rb")) {
+      std::fclose(file);
+    } else {
+      std::printf("%s is not installed: its row is skipped\n", kJamoFaces[row.face]);
+      continue;
+    }
+    ++shown;
+    const HarfBuzzLine shaped = ShapedByHarfBuzz(row.file, 24, row.text, 400, 60, 0, 40, 0x000000, row.index);
+    line.state.SetProperty(kPropFont, int32_t(3 + std::size(kScriptFaces) + row.face));
+    line.state.SetProperty(kPropSize, 18);  // 24 pixels to the em
+    White();
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    std::vector<int32_t> at(1, 0);
+    for (const uint16_t unit : row.text) at.push_back(at.back() + int32_t(font.MeasureCharWidth(&unit, &unit + 1)));
+    for (const auto& [unit, x] : shaped.clusters) EXPECT_EQ(at[unit], x) << "unit " << unit;
+    EXPECT_EQ(at.back(), shaped.width);
+    font.BeginLineAt(&line, 0, 0, 400, true);
+    Feed(row.text, kFontDraw);
+    font.FlushRun(kFontDraw);
+    const auto* drawn = static_cast<const uint32_t*>(port.GetBits());
+    EXPECT_TRUE(std::equal(drawn, drawn + 400 * 60, shaped.pixels.begin(), [](uint32_t a, uint32_t b) { return (a & 0xFFFFFF) == b; }));
+  }
+  if (shown == 0) GTEST_SKIP() << "no face with jamo is installed";
 }
 
 // A letter with more marks than a cluster holds (32 units): the units past

@@ -300,15 +300,34 @@ int64_t ShapedWidth(FontInstance& font, const char16_t* units, size_t count) {
   return (width + 32) >> 6;
 }
 
+// Whether jamo `code` goes on the Hangul syllable that `before` ends, by
+// the kinds of the two (Unicode's grapheme cluster break property): a
+// leading consonant after a leading consonant, a vowel after a leading
+// consonant, a vowel or a syllable without a trailing consonant, a
+// trailing consonant after a vowel, a trailing consonant or a syllable.
+// HarfBuzz composes such jamo into their syllable's glyphs.
+bool JoinsSyllable(char32_t before, char32_t code) {
+  if (!IsConjoiningJamo(code)) return false;
+  const int32_t kind = u_getIntPropertyValue(UChar32(before), UCHAR_GRAPHEME_CLUSTER_BREAK);
+  const int32_t after = u_getIntPropertyValue(UChar32(code), UCHAR_GRAPHEME_CLUSTER_BREAK);
+  return (kind == U_GCB_L && (after == U_GCB_L || after == U_GCB_V)) ||
+         ((kind == U_GCB_LV || kind == U_GCB_V) && (after == U_GCB_V || after == U_GCB_T)) ||
+         ((kind == U_GCB_LVT || kind == U_GCB_T) && after == U_GCB_T);
+}
+
 }  // namespace
 
 namespace {
 bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
 }  // namespace
 
+bool IsConjoiningJamo(char32_t code) {
+  return (code >= 0x1100 && code <= 0x11FF) || (code >= 0xA960 && code <= 0xA97F) || (code >= 0xD7B0 && code <= 0xD7FF);
+}
+
 bool JoinsCluster(char32_t before, char32_t code) {
   if (code < 0x0300) return false;
-  if (IsMark(code)) return true;
+  if (IsMark(code) || JoinsSyllable(before, code)) return true;
   // The joiners, the grapheme joiner and the selectors; skin tones; tags.
   if (code == 0x200C || code == 0x200D || code == 0x034F || (code >= 0xFE00 && code <= 0xFE0F) ||
       (code >= 0xE0100 && code <= 0xE01EF) || (code >= 0xE0020 && code <= 0xE007F) || code == 0x17B4 ||
@@ -348,7 +367,7 @@ bool RunNeedsShaping(const FontInstance& font, const char16_t* units, size_t cou
         (unit >= 0xAC00 && unit <= 0xD7A3))
       continue;
     const char32_t code = RunCharacterAt(units, count, i);
-    if (code != 0 && (IsMark(code) || IsDefaultIgnorable(code))) return true;
+    if (code != 0 && (IsMark(code) || IsDefaultIgnorable(code) || IsConjoiningJamo(code))) return true;
     // A skin tone and a flag's letters make one emoji of the one before.
     if ((code >= 0x1F3FB && code <= 0x1F3FF) || IsRegionalIndicator(code)) return true;
   }

@@ -29,18 +29,23 @@ bool IsDefaultIgnorable(char32_t code);
 // its own (general categories Mn and Me).
 bool IsNonspacingMark(char32_t code);
 
+// A conjoining jamo, of which text from a Mac and old Hangul write a
+// Hangul syllable (U+1100 to U+11FF, U+A960 to U+A97F, U+D7B0 to U+D7FF).
+bool IsConjoiningJamo(char32_t code);
+
 // Whether a character belongs to the cluster of the character before it,
 // as far as shaping goes: a mark, a joiner, a selector, a skin tone, a tag,
-// an emoji joined to the one before. Each of these a reader sees with the
-// character before it too.
+// an emoji joined to the one before, a jamo of the syllable before. Each of
+// these a reader sees with the character before it too.
 bool JoinsCluster(char32_t before, char32_t code);
 
 // A cluster longer than this many units is shaped in pieces of it.
 constexpr size_t kMostClusterUnits = 32;
 
 // Whether a run draws otherwise shaped than one character at a time: it
-// holds a mark, a character that shows nothing, a skin tone or a flag's
-// letter. A symbol font's codes are never shaped.
+// holds a mark, a character that shows nothing, a jamo (which a font that
+// has them composes into syllables), a skin tone or a flag's letter. A
+// symbol font's codes are never shaped.
 bool RunNeedsShaping(const FontInstance& font, const char16_t* units, size_t count);
 
 // One glyph of a shaped run: the font it comes from (FontInstance::kThisFont
