@@ -315,10 +315,8 @@ bool JoinsSyllable(char32_t before, char32_t code) {
          ((kind == U_GCB_LVT || kind == U_GCB_T) && after == U_GCB_T);
 }
 
-}  // namespace
-
-namespace {
 bool IsRegionalIndicator(char32_t code) { return code >= 0x1F1E6 && code <= 0x1F1FF; }
+
 }  // namespace
 
 bool IsConjoiningJamo(char32_t code) {
