@@ -204,14 +204,21 @@ void AppendUnits(std::u16string& text, char32_t code) {
 // the order they came; cleared at every tag.
 class HTMLparams {
  public:
-  void Clear() { fPairs.clear(); }
-  void Add(const std::string& name, const std::string& value) { fPairs.emplace_back(name, value); }
+  // The pairs of the tags before keep their room for the next tags'.
+  void Clear() { fCount = 0; }
+  void Add(const std::string& name, const std::string& value) {
+    if (fCount == fPairs.size()) fPairs.emplace_back();
+    fPairs[fCount].first.assign(name);
+    fPairs[fCount].second.assign(value);
+    ++fCount;
+  }
   // The value of the first attribute of that name, or null when the tag
   // has none.
   const std::string* GetValue(std::string_view name) const;
 
  private:
   std::vector<std::pair<std::string, std::string>> fPairs;
+  size_t fCount = 0;
 };
 
 // What the reader adds at the end of a part's text, as the bytes the
@@ -253,8 +260,8 @@ class PartAppender {
   void Element(uint16_t code, const void* payload, uint32_t a, uint32_t b);
   // The look typed with, written where it differs from the text's before.
   void WriteLook();
-  // A paragraph starts at `offset` of the bytes made.
-  void PassParagraphEnd(size_t offset);
+  // A paragraph starts at `position`, at `offset` of the bytes made.
+  void PassParagraphEnd(int32_t position, size_t offset);
   // The size of the item at `at` of the bytes made.
   uint32_t ItemSize(size_t at) const;
 
@@ -274,6 +281,8 @@ class PartAppender {
   // (fCurrent, fCurrentTabs).
   xMorvaProperties fWalk, fCurrent;
   xMorvaTabs fWalkTabs, fCurrentTabs;
+  // Where a value is put as the properties keep it.
+  xMorvaProperties fScratch;
 };
 
 void PartAppender::Resume(xMorvaEngine& part) {
@@ -329,9 +338,8 @@ bool PartAppender::SetParagraph(uint16_t id, int32_t value) {
     uint32_t stop = 0;
     record = fWalkTabs.FindStop(TabStopPosition(stored), stop) ? stop != stored : TabStopKind(stored) != kTabNone;
   } else {
-    xMorvaProperties normalised;
-    normalised.SetProperty(id, value);
-    value = normalised.GetProperty(id);
+    fScratch.SetProperty(id, value);
+    value = fScratch.GetProperty(id);
     stored = uint32_t(value);
     if (fCurrent.GetProperty(id) == value) return true;
     record = fWalk.GetProperty(id) != value;
@@ -382,10 +390,10 @@ void PartAppender::WriteLook() {
   }
 }
 
-void PartAppender::PassParagraphEnd(size_t offset) {
+void PartAppender::PassParagraphEnd(int32_t position, size_t offset) {
   fWalk.CopyParagraphProperties(fCurrent);
   fWalkTabs.Assign(fCurrentTabs);
-  fParaStart = fLength;
+  fParaStart = position;
   fParaStartOffset = fGiven + uint32_t(offset);
 }
 
@@ -393,14 +401,16 @@ void PartAppender::Units(const char16_t* units, size_t count) {
   if (count == 0) return;
   WriteLook();
   fChanged = true;
-  size_t at = fOut.size();
+  const size_t at = fOut.size();
   fOut.resize(at + 2 * count);
-  for (size_t i = 0; i < count; ++i, at += 2) {
-    PutStreamUnit(fOut.data() + at, units[i]);
-    ++fLength;
-    // A paragraph end among the units is one.
-    if (units[i] == kUnitParagraphEnd) PassParagraphEnd(at + 2);
+  uint8_t* bytes = fOut.data() + at;
+  for (size_t i = 0; i < count; ++i) PutStreamUnit(bytes + 2 * i, units[i]);
+  // A paragraph end among the units is one.
+  for (const char16_t* end = units; (end = std::find(end, units + count, kUnitParagraphEnd)) != units + count;) {
+    ++end;
+    PassParagraphEnd(fLength + int32_t(end - units), at + 2 * size_t(end - units));
   }
+  fLength += int32_t(count);
 }
 
 void PartAppender::ParagraphEnd() {
@@ -604,6 +614,9 @@ class HtmlReader {
   bool fParagraphSpaced = false;
 
   HTMLparams fParams;
+  // The tag being read: its name, and the attribute and value being read
+  // (their room kept from tag to tag).
+  std::string fTagName, fAttribute, fValue;
 
   int32_t fFixedFont = 0;
   int32_t fProportionalFont = 0;
@@ -754,9 +767,15 @@ void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
           BreakHTMLParagraph(kBreakLine);
         else
           InsertHTMLChar(U' ');
-      } else if (!fLastWasSpace) {
-        InsertHTMLChar(U' ');
+      } else {
+        if (!fLastWasSpace) InsertHTMLChar(U' ');
         fLastWasSpace = true;
+        // The rest of the run is nothing more.
+        while (fAt < fWindowEnd) {
+          const uint8_t b = fWindow[fAt - fWindowStart];
+          if (b != 9 && b != 10 && b != 13 && b != 32) break;
+          ++fAt;
+        }
       }
     }
   }
@@ -769,20 +788,31 @@ void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
 // above would byte by byte.
 void HtmlReader::TypePlainRun() {
   bool typed = false;
-  while (fAt < fWindowEnd) {
-    const uint8_t b = fWindow[fAt - fWindowStart];
-    if (b >= 33 && b <= 127 && b != '&' && b != '<') {
-      fTyped.push_back(char16_t(b));
+  size_t at = fAt;
+  while (at < fWindowEnd) {
+    // A run of printable bytes goes in at once.
+    const size_t from = at;
+    while (at < fWindowEnd) {
+      const uint8_t b = fWindow[at - fWindowStart];
+      if (b < 33 || b > 127 || b == '&' || b == '<') break;
+      ++at;
+    }
+    if (at != from) {
+      const size_t size = fTyped.size();
+      fTyped.resize(size + (at - from));
+      const uint8_t* bytes = fWindow + (from - fWindowStart);
+      for (size_t i = 0; i < at - from; ++i) fTyped[size + i] = char16_t(bytes[i]);
       fLastWasSpace = false;
       typed = true;
-    } else if (b == 9 || b == 10 || b == 13 || b == 32) {
-      if (!fLastWasSpace) fTyped.push_back(u' ');
-      fLastWasSpace = true;
-    } else {
-      break;
     }
-    ++fAt;
+    if (at == fWindowEnd) break;
+    const uint8_t b = fWindow[at - fWindowStart];
+    if (b != 9 && b != 10 && b != 13 && b != 32) break;
+    if (!fLastWasSpace) fTyped.push_back(u' ');
+    fLastWasSpace = true;
+    ++at;
   }
+  fAt = at;
   if (typed) fLastBreak = kBreakTyped;
 }
 
@@ -884,7 +914,8 @@ void HtmlReader::ReadHTMLTag() {
     opening = false;
     c = Next();
   }
-  std::string name;
+  std::string& name = fTagName;
+  name.clear();
   // A "<" followed by a space is text, not a tag.
   if (c >= 0 && c <= 32 && opening) {
     InsertHTMLChar(U'<');
@@ -903,8 +934,10 @@ void HtmlReader::ReadHTMLTag() {
     c = Next();
   }
   if (c < 0) return;
-  std::string attribute;
-  std::string value;
+  std::string& attribute = fAttribute;
+  std::string& value = fValue;
+  attribute.clear();
+  value.clear();
   bool inValue = false;
   // The quote that opened the value being read, or 0 outside quotes:
   // HTML quotes a value with double or single quotes alike.
@@ -972,8 +1005,8 @@ void HtmlReader::ReadHTMLTag() {
 }
 
 const std::string* HTMLparams::GetValue(std::string_view name) const {
-  for (const auto& [key, value] : fPairs)
-    if (key == name) return &value;
+  for (size_t i = 0; i < fCount; ++i)
+    if (fPairs[i].first == name) return &fPairs[i].second;
   return nullptr;
 }
 
