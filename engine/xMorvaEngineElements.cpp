@@ -9,6 +9,7 @@
 #include "engine/xMorvaEngine.h"
 #include "engine/xMorvaEngineHost.h"
 #include "engine/xMorvaEngine_p.h"
+#include "engine/xMorvaFixedElements.h"
 #include "engine/xMorvaListNumber.h"
 #include "engine/xMorvaPictureElement.h"
 #include "framework/core/strings/VUniString.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kTabCacheSize = 14;
-constexpr char16_t kUnitSoftHyphen = 173;
 // The look (property 14) of a source text: field look.
 constexpr uint32_t kFieldLook = 3;
 // Items of the labels list.

@@ -11,6 +11,7 @@
 #include "engine/xMorvaEngine.h"
 #include "engine/xMorvaEngineHost.h"
 #include "engine/xMorvaEngine_p.h"
+#include "engine/xMorvaFixedElements.h"
 #include "engine/xMorvaPlainUnits.h"
 #include "framework/core/intl/Clusters.h"
 #include "framework/core/intl/VIntlMgr.h"
@@ -18,10 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kTabCacheSize = 14;
 constexpr char16_t kUnitTab = 9;
 constexpr char16_t kUnitLineFeed = 10;
-constexpr char16_t kUnitSoftHyphen = 173;
 constexpr char16_t kUnitNoBreakSpace = 160;
 constexpr char16_t kUnitByteOrderMark = 0xFEFF;
 

@@ -19,6 +19,7 @@
 #include "document/xMorvaUndo.h"
 #include "engine/xMorvaElementStream.h"
 #include "engine/xMorvaEngine.h"
+#include "engine/xMorvaFixedElements.h"
 #include "engine/xMorvaListNumber.h"
 #include "engine/xMorvaPictureElement.h"
 #include "framework/core/intl/CharsetNames.h"
@@ -76,10 +77,6 @@ constexpr int32_t kBulletCircle = 109;
 // Tab stop positions are 16-bit, below the "no stop" position.
 constexpr int32_t kMaxTabPosition = 31999;
 constexpr char16_t kReplacement = 0xFFFD;
-// Runs of text shorter than this are typed unit by unit: an insertion of a
-// run costs the engine two walks to the caret, which typing a few units
-// does not.
-constexpr uint32_t kShortestRun = 16;
 // The most line spacing a page can ask for, in tenths of a line: ten
 // lines, as the interline dialog allows.
 constexpr int32_t kMostStyleInterline = 100;
@@ -286,15 +283,235 @@ void AppendUnits(std::u16string& text, char32_t code) {
 // the order they came; cleared at every tag.
 class HTMLparams {
  public:
-  void Clear() { fPairs.clear(); }
-  void Add(const std::string& name, const std::string& value) { fPairs.emplace_back(name, value); }
+  // The pairs of the tags before keep their room for the next tags'.
+  void Clear() { fCount = 0; }
+  void Add(const std::string& name, const std::string& value) {
+    if (fCount == fPairs.size()) fPairs.emplace_back();
+    fPairs[fCount].first.assign(name);
+    fPairs[fCount].second.assign(value);
+    ++fCount;
+  }
   // The value of the first attribute of that name, or null when the tag
   // has none.
   const std::string* GetValue(std::string_view name) const;
 
  private:
   std::vector<std::pair<std::string, std::string>> fPairs;
+  size_t fCount = 0;
 };
+
+// What the reader adds at the end of a part's text, as the bytes the
+// engine's insertions would write there: the look typed with where it
+// changes, units, paragraph ends, tabs and soft hyphens, and a paragraph's
+// records at its start. The engine walks to its caret after each insertion
+// and each paragraph setting, once for every break of the page; here the
+// bytes are made without it and given to the part at once, when something
+// else needs the part, which then finds its caret at the end from the last
+// paragraph's start.
+class PartAppender {
+ public:
+  // Whether bytes are being made for that part.
+  bool Holds(const xMorvaEngine* part) const { return fPart == part; }
+  // Starts from the part's caret, which stands at its text's end.
+  void Resume(xMorvaEngine& part);
+  // Gives the bytes made to the part and puts its caret at the end, with
+  // the look waiting there for the next text.
+  void Give();
+  int32_t Length() const { return fLength; }
+  // The properties at the caret, as the part would show them.
+  const xMorvaProperties& Current() const { return fCurrent; }
+  // A character property waits at the caret for the next text.
+  void SetCharacter(uint16_t id, int32_t value);
+  // The last paragraph's setting, written among its records; false when
+  // its start is in the part already (the part sets it then).
+  bool SetParagraph(uint16_t id, int32_t value);
+  void Units(const char16_t* units, size_t count);
+  void ParagraphEnd();
+  // A tab and a soft hyphen, as the engine inserts them.
+  void Tab() { Element(xMorvaElementCode::Tab, nullptr, kTabCacheSize, kTabCacheSize); }
+  void SoftHyphen() {
+    uint8_t unit[2];
+    PutStreamUnit(unit, kUnitSoftHyphen);
+    Element(xMorvaElementCode::SoftHyphen, unit, 2, 2);
+  }
+
+ private:
+  void Element(uint16_t code, const void* payload, uint32_t a, uint32_t b);
+  // The look typed with, written where it differs from the text's before.
+  void WriteLook();
+  // A paragraph starts at `position`, at `offset` of the bytes made.
+  void PassParagraphEnd(int32_t position, size_t offset);
+  // The size of the item at `at` of the bytes made.
+  uint32_t ItemSize(size_t at) const;
+
+  xMorvaEngine* fPart = nullptr;
+  std::vector<uint8_t> fOut;
+  // The part's bytes before those made, and whether the part's state is
+  // not what its caret shows any more.
+  uint32_t fGiven = 0;
+  bool fChanged = false;
+  int32_t fLength = 0;
+  // The last paragraph's start, its offset in the whole text.
+  int32_t fParaStart = 0;
+  uint32_t fParaStartOffset = 0;
+  // As the engine's walk keeps them: the characters' values at the text's
+  // end and the paragraph's before its own records (fWalk, fWalkTabs); the
+  // look waiting at the caret and the paragraph's values with its records
+  // (fCurrent, fCurrentTabs).
+  xMorvaProperties fWalk, fCurrent;
+  xMorvaTabs fWalkTabs, fCurrentTabs;
+  // Where a value is put as the properties keep it.
+  xMorvaProperties fScratch;
+};
+
+void PartAppender::Resume(xMorvaEngine& part) {
+  fPart = &part;
+  if (!part.CaretAtTextEnd()) part.SetSelection(part.GetLength(), part.GetLength());
+  fOut.clear();
+  fGiven = part.GetStreamSize();
+  fChanged = false;
+  fLength = part.GetLength();
+  fParaStart = part.GetParagraphStart();
+  fParaStartOffset = part.GetParagraphStartOffset();
+  fWalk.Assign(part.GetWalkProperties());
+  fCurrent.Assign(part.GetCurrentProperties());
+  fWalkTabs.Assign(part.GetWalkTabs());
+  fCurrentTabs.Assign(part.GetCurrentTabs());
+}
+
+void PartAppender::Give() {
+  if (fPart == nullptr) return;
+  xMorvaEngine& part = *fPart;
+  fPart = nullptr;
+  if (fChanged) {
+    if (!fOut.empty() && part.InsertBytes(fGiven, fOut.data(), uint32_t(fOut.size())) != 0) {
+      // A text that cannot grow keeps what it had.
+      fOut.clear();
+      part.SetSelection(part.GetLength(), part.GetLength());
+      return;
+    }
+    part.SetLength(fLength);
+    // The walk to the end starts at the last paragraph's start: the
+    // characters' values it meets there are the text's end's or come again
+    // in the records it passes.
+    part.NoteParagraphStart(fParaStart, fParaStartOffset, fWalk, fWalkTabs);
+    part.SetSelection(fLength, fLength);
+  }
+  fOut.clear();
+  for (uint16_t id = 0; id <= kLastCharacterProperty; ++id) part.SetPropertyValue(id, fCurrent.GetProperty(id));
+}
+
+void PartAppender::SetCharacter(uint16_t id, int32_t value) { fCurrent.SetProperty(id, value); }
+
+uint32_t PartAppender::ItemSize(size_t at) const {
+  if (StreamUnit(fOut.data() + at) != 0) return 2;
+  if (StreamUnit(fOut.data() + at + 2) < kFirstElementCode) return kRecordSize;
+  return kElementHeadSize + StreamLong(fOut.data() + at + 4);
+}
+
+bool PartAppender::SetParagraph(uint16_t id, int32_t value) {
+  if (fParaStartOffset < fGiven) return false;
+  uint32_t stored = uint32_t(value);
+  bool record = false;
+  if (id == kPropTabs) {
+    uint32_t stop = 0;
+    record = fWalkTabs.FindStop(TabStopPosition(stored), stop) ? stop != stored : TabStopKind(stored) != kTabNone;
+  } else {
+    fScratch.SetProperty(id, value);
+    value = fScratch.GetProperty(id);
+    stored = uint32_t(value);
+    if (fCurrent.GetProperty(id) == value) return true;
+    record = fWalk.GetProperty(id) != value;
+  }
+  // The paragraph's records of that id (of that stop) go; the new one
+  // stands first among them.
+  const size_t start = fParaStartOffset - fGiven;
+  size_t write = start;
+  for (size_t at = start; at < fOut.size();) {
+    const uint32_t size = std::min<uint32_t>(ItemSize(at), uint32_t(fOut.size() - at));
+    const bool same = size == kRecordSize && StreamUnit(fOut.data() + at) == 0 &&
+                      StreamUnit(fOut.data() + at + 2) == id &&
+                      (id != kPropTabs || TabStopPosition(StreamLong(fOut.data() + at + 4)) == TabStopPosition(stored));
+    if (!same) {
+      if (write != at) std::memmove(fOut.data() + write, fOut.data() + at, size);
+      write += size;
+    }
+    at += size;
+  }
+  fOut.resize(write);
+  if (record) {
+    uint8_t bytes[kRecordSize];
+    PutPropertyRecord(bytes, id, stored);
+    fOut.insert(fOut.begin() + std::ptrdiff_t(start), bytes, bytes + kRecordSize);
+  }
+  fChanged = true;
+  if (id != kPropTabs) {
+    fCurrent.SetProperty(id, value);
+  } else {
+    // The stops are the paragraph's before its records, with its records.
+    fCurrentTabs.Assign(fWalkTabs);
+    for (size_t at = start; at < fOut.size(); at += ItemSize(at)) {
+      if (StreamUnit(fOut.data() + at) == 0 && StreamUnit(fOut.data() + at + 2) == kPropTabs)
+        fCurrentTabs.AddStop(StreamLong(fOut.data() + at + 4));
+    }
+  }
+  return true;
+}
+
+void PartAppender::WriteLook() {
+  for (uint16_t id = 0; id <= kLastCharacterProperty; ++id) {
+    const int32_t value = fCurrent.GetProperty(id);
+    if (value == fWalk.GetProperty(id)) continue;
+    fWalk.SetProperty(id, value);
+    uint8_t bytes[kRecordSize];
+    PutPropertyRecord(bytes, id, uint32_t(value));
+    fOut.insert(fOut.end(), bytes, bytes + kRecordSize);
+  }
+}
+
+void PartAppender::PassParagraphEnd(int32_t position, size_t offset) {
+  fWalk.CopyParagraphProperties(fCurrent);
+  fWalkTabs.Assign(fCurrentTabs);
+  fParaStart = position;
+  fParaStartOffset = fGiven + uint32_t(offset);
+}
+
+void PartAppender::Units(const char16_t* units, size_t count) {
+  if (count == 0) return;
+  WriteLook();
+  fChanged = true;
+  const size_t at = fOut.size();
+  fOut.resize(at + 2 * count);
+  uint8_t* bytes = fOut.data() + at;
+  for (size_t i = 0; i < count; ++i) PutStreamUnit(bytes + 2 * i, units[i]);
+  // A paragraph end among the units is one.
+  for (const char16_t* end = units; (end = std::find(end, units + count, kUnitParagraphEnd)) != units + count;) {
+    ++end;
+    PassParagraphEnd(fLength + int32_t(end - units), at + 2 * size_t(end - units));
+  }
+  fLength += int32_t(count);
+}
+
+void PartAppender::ParagraphEnd() {
+  const char16_t end = kUnitParagraphEnd;
+  Units(&end, 1);
+}
+
+void PartAppender::Element(uint16_t code, const void* payload, uint32_t a, uint32_t b) {
+  WriteLook();
+  fChanged = true;
+  uint8_t head[kElementHeadSize];
+  PutStreamUnit(head, 0);
+  PutStreamUnit(head + 2, code);
+  PutStreamLong(head + 4, a);
+  PutStreamLong(head + 8, b);
+  fOut.insert(fOut.end(), head, head + kElementHeadSize);
+  if (payload != nullptr)
+    fOut.insert(fOut.end(), static_cast<const uint8_t*>(payload), static_cast<const uint8_t*>(payload) + a);
+  else
+    fOut.resize(fOut.size() + a, 0);
+  ++fLength;
+}
 
 class HtmlReader {
  public:
@@ -310,9 +527,7 @@ class HtmlReader {
         fSize(size),
         fStream(stream),
         fFolder(std::move(folder)) {}
-  ~HtmlReader() {
-    if (fRun != 0) gMemoryMgr->DisposeHandle(fRun);
-  }
+  ~HtmlReader() = default;
   HtmlReader(const HtmlReader&) = delete;
   HtmlReader& operator=(const HtmlReader&) = delete;
 
@@ -392,7 +607,7 @@ class HtmlReader {
   // after it (`ResumeLink`), so that the page's text stays whole.
   void EndLinkPiece();
   void ResumeLink() {
-    if (fMode == kModeLink && fLinkStart >= 0) fLinkStart = Body().GetSelEnd(), fLinkResumed = true;
+    if (fMode == kModeLink && fLinkStart >= 0) fLinkStart = Position(), fLinkResumed = true;
   }
   void StartHTMLList(bool ordered, bool opening);
   void ReadHTMLListType();
@@ -400,14 +615,26 @@ class HtmlReader {
   void InsertHTMLRule();
   void TableCharacters(bool opening);
   void InsertHTMLImage();
-  void CaretToEnd() { Body().SetSelection(Body().GetSelEnd(), Body().GetSelEnd()); }
-  // The body, once the text waiting to be typed is in it: every use of the
-  // body goes through here, so that the text keeps its place among the
-  // other changes.
-  xMorvaEngine& Body() {
+  // What is added at the end of the part, once the text waiting to be
+  // typed is in it: text, breaks, tabs and settings go through here, so
+  // that the text keeps its place among the other changes.
+  PartAppender& Appended() {
+    if (!fAppender.Holds(fPart)) {
+      fAppender.Give();
+      fAppender.Resume(*fPart);
+    }
     if (!fTyped.empty()) TypeWaitingText();
+    return fAppender;
+  }
+  // The part with all that was added in it, its caret at the end: for
+  // every other use of it (a link, a picture, a header's end).
+  xMorvaEngine& Body() {
+    Appended();
+    fAppender.Give();
     return *fPart;
   }
+  // The position at the end of the part, where the caret stands.
+  int32_t Position() { return Appended().Length(); }
   // A block that LibreOffice writes for the page's header or footer
   // (<div title="header">) goes into that part of the document, not the
   // body; the answer says whether the block was one.
@@ -468,6 +695,9 @@ class HtmlReader {
   bool fParagraphSpaced = false;
 
   HTMLparams fParams;
+  // The tag being read: its name, and the attribute and value being read
+  // (their room kept from tag to tag).
+  std::string fTagName, fAttribute, fValue;
 
   int32_t fFixedFont = 0;
   int32_t fProportionalFont = 0;
@@ -498,9 +728,9 @@ class HtmlReader {
   // The position just after the last numbered item's label, -1 when there
   // is none: the item's text goes on in the label's paragraph.
   int32_t fLabelEnd = -1;
-  // Units for the body not typed yet, and the block they are typed from.
+  // Units for the part not typed yet.
   std::u16string fTyped;
-  VMemHandle fRun = 0;
+  PartAppender fAppender;
 };
 
 void HtmlReader::SkipPast(std::string_view end) {
@@ -618,13 +848,19 @@ void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
           BreakHTMLParagraph(kBreakLine);
         else
           InsertHTMLChar(U' ');
-      } else if (!fLastWasSpace) {
-        InsertHTMLChar(U' ');
+      } else {
+        if (!fLastWasSpace) InsertHTMLChar(U' ');
         fLastWasSpace = true;
+        // The rest of the run is nothing more.
+        while (fAt < fWindowEnd) {
+          const uint8_t b = fWindow[fAt - fWindowStart];
+          if (b != 9 && b != 10 && b != 13 && b != 32) break;
+          ++fAt;
+        }
       }
     }
   }
-  // The text after the last tag.
+  // The text after the last tag, and all that was added, go into the part.
   Body();
 }
 
@@ -633,20 +869,31 @@ void HtmlReader::ParseHTMLText(VStreamProgress* progress) {
 // above would byte by byte.
 void HtmlReader::TypePlainRun() {
   bool typed = false;
-  while (fAt < fWindowEnd) {
-    const uint8_t b = fWindow[fAt - fWindowStart];
-    if (b >= 33 && b <= 127 && b != '&' && b != '<') {
-      fTyped.push_back(char16_t(b));
+  size_t at = fAt;
+  while (at < fWindowEnd) {
+    // A run of printable bytes goes in at once.
+    const size_t from = at;
+    while (at < fWindowEnd) {
+      const uint8_t b = fWindow[at - fWindowStart];
+      if (b < 33 || b > 127 || b == '&' || b == '<') break;
+      ++at;
+    }
+    if (at != from) {
+      const size_t size = fTyped.size();
+      fTyped.resize(size + (at - from));
+      const uint8_t* bytes = fWindow + (from - fWindowStart);
+      for (size_t i = 0; i < at - from; ++i) fTyped[size + i] = char16_t(bytes[i]);
       fLastWasSpace = false;
       typed = true;
-    } else if (b == 9 || b == 10 || b == 13 || b == 32) {
-      if (!fLastWasSpace) fTyped.push_back(u' ');
-      fLastWasSpace = true;
-    } else {
-      break;
     }
-    ++fAt;
+    if (at == fWindowEnd) break;
+    const uint8_t b = fWindow[at - fWindowStart];
+    if (b != 9 && b != 10 && b != 13 && b != 32) break;
+    if (!fLastWasSpace) fTyped.push_back(u' ');
+    fLastWasSpace = true;
+    ++at;
   }
+  fAt = at;
   if (typed) fLastBreak = kBreakTyped;
 }
 
@@ -689,29 +936,14 @@ std::u16string HtmlReader::AttributeText(std::string_view name) const {
 }
 
 void HtmlReader::TypeWaitingText() {
-  const uint32_t count = uint32_t(fTyped.size());
-  bool typed = false;
-  if (count >= kShortestRun && count < (1u << 30)) {
-    if (fRun == 0) fRun = gMemoryMgr->NewHandle(0, 0);
-    if (fRun != 0 && gMemoryMgr->SetHandleSize(fRun, 2 * count)) {
-      if (auto* bytes = static_cast<uint8_t*>(gMemoryMgr->LockHandle(fRun))) {
-        for (uint32_t i = 0; i < count; ++i) PutStreamUnit(bytes + 2 * i, fTyped[i]);
-        gMemoryMgr->UnlockHandle(fRun);
-        if (fPart->InsertHandle(fRun, int32_t(count)) == 0) fPart->SetSelection(fPart->GetSelEnd(), fPart->GetSelEnd());
-        typed = true;
-      }
-    }
-  }
-  // A short run, or one that found no block, is typed unit by unit.
-  if (!typed)
-    for (const char16_t unit : fTyped) fPart->TypeCharacter(unit);
+  fAppender.Units(fTyped.data(), fTyped.size());
   fTyped.clear();
 }
 
 void HtmlReader::InsertUnit(char16_t unit) {
   if (!TypesText()) return;
   if (unit == 0xAD)
-    Body().InsertSoftHyphen();
+    Appended().SoftHyphen();
   else if (unit != 0)
     fTyped.push_back(unit);
 }
@@ -764,7 +996,8 @@ void HtmlReader::ReadHTMLTag() {
     opening = false;
     c = Next();
   }
-  std::string name;
+  std::string& name = fTagName;
+  name.clear();
   // A "<" followed by a space is text, not a tag.
   if (c >= 0 && c <= 32 && opening) {
     InsertHTMLChar(U'<');
@@ -783,8 +1016,10 @@ void HtmlReader::ReadHTMLTag() {
     c = Next();
   }
   if (c < 0) return;
-  std::string attribute;
-  std::string value;
+  std::string& attribute = fAttribute;
+  std::string& value = fValue;
+  attribute.clear();
+  value.clear();
   bool inValue = false;
   // The quote that opened the value being read, or 0 outside quotes:
   // HTML quotes a value with double or single quotes alike.
@@ -852,18 +1087,24 @@ void HtmlReader::ReadHTMLTag() {
 }
 
 const std::string* HTMLparams::GetValue(std::string_view name) const {
-  for (const auto& [key, value] : fPairs)
-    if (key == name) return &value;
+  for (size_t i = 0; i < fCount; ++i)
+    if (fPairs[i].first == name) return &fPairs[i].second;
   return nullptr;
 }
 
 int32_t HtmlReader::Set(uint16_t id, int32_t value) {
-  if (id < kFirstParagraphProperty) return Body().SetPropertyValue(id, value);
-  const uint32_t end = Body().GetStreamSize();
-  const int32_t caret = Body().GetSelStart();
-  if (Body().HasSelection() || caret != Body().GetLength() || Body().GetSelStartOffset() != end ||
-      Body().GetParagraphStart() != caret) {
-    return Body().SetPropertyValue(id, value);
+  if (id < kFirstParagraphProperty) {
+    Appended().SetCharacter(id, value);
+    return 0;
+  }
+  // The paragraph's start is in the part already: the part sets it.
+  if (Appended().SetParagraph(id, value)) return 0;
+  xMorvaEngine& body = Body();
+  const uint32_t end = body.GetStreamSize();
+  const int32_t caret = body.GetSelStart();
+  if (body.HasSelection() || caret != body.GetLength() || body.GetSelStartOffset() != end ||
+      body.GetParagraphStart() != caret) {
+    return body.SetPropertyValue(id, value);
   }
   // The caret stands at the text's end in a paragraph without units yet,
   // where the page's text goes on. The paragraph's records are written
@@ -874,28 +1115,28 @@ int32_t HtmlReader::Set(uint16_t id, int32_t value) {
   bool record = false;
   if (id == kPropTabs) {
     uint32_t stop = 0;
-    record = Body().GetWalkTabs().FindStop(TabStopPosition(stored), stop) ? stop != stored
+    record = body.GetWalkTabs().FindStop(TabStopPosition(stored), stop) ? stop != stored
                                                                          : TabStopKind(stored) != kTabNone;
   } else {
     xMorvaProperties normalised;
     normalised.SetProperty(id, value);
     value = normalised.GetProperty(id);
     stored = uint32_t(value);
-    if (Body().GetCurrentProperties().GetProperty(id) == value && Body().GetPropertyState(id) == 1) return 0;
-    record = Body().GetWalkProperties().GetProperty(id) != value;
+    if (body.GetCurrentProperties().GetProperty(id) == value && body.GetPropertyState(id) == 1) return 0;
+    record = body.GetWalkProperties().GetProperty(id) != value;
   }
-  const uint32_t start = Body().GetParagraphStartOffset();
-  Body().RemovePropertyRecords(id, TabStopPosition(stored), start, end, false);
+  const uint32_t start = body.GetParagraphStartOffset();
+  body.RemovePropertyRecords(id, TabStopPosition(stored), start, end, false);
   if (record) {
-    if (const int32_t error = Body().InsertPropertyRecord(start, id, stored)) return error;
+    if (const int32_t error = body.InsertPropertyRecord(start, id, stored)) return error;
   }
   // The caret is placed again over the new records; the character
   // properties waiting at it for the next text stay.
   xMorvaProperties waiting;
-  waiting.Assign(Body().GetCurrentProperties());
-  Body().SetSelection(caret, caret);
+  waiting.Assign(body.GetCurrentProperties());
+  body.SetSelection(caret, caret);
   for (uint16_t character = 0; character <= kLastCharacterProperty; ++character)
-    Body().SetPropertyValue(character, waiting.GetProperty(character));
+    body.SetPropertyValue(character, waiting.GetProperty(character));
   return 0;
 }
 
@@ -952,8 +1193,7 @@ int32_t HtmlReader::FontIndex(std::u16string_view name) {
 }
 
 void HtmlReader::NewParagraphEnd() {
-  Body().InsertParagraphEnd();
-  CaretToEnd();
+  Appended().ParagraphEnd();
 }
 
 bool HtmlReader::EnterHeaderOrFooter() {
@@ -964,7 +1204,7 @@ bool HtmlReader::EnterHeaderOrFooter() {
                                               : int16_t(-1);
   auto* part = id >= 0 ? static_cast<xMorvaEngine*>(fDocument.GetPart(id)) : nullptr;
   if (part == nullptr) return false;
-  Body();  // the body's waiting text goes into the body
+  Body();  // the body's waiting text and all added go into the body
   fBodyLastBreak = fLastBreak;
   fBodyLastWasSpace = fLastWasSpace;
   fPart = part;
@@ -1003,7 +1243,7 @@ void HtmlReader::InsertHTMLBreak(int32_t kind) {
   // ("<li><p>text"): opened right after a numbered item's label, with nothing
   // typed since, it breaks nothing, so label and text stay one paragraph.
   if (!fPreformatted && TypesText() && (kind == kBreakOpenBlock || kind == kBreakOpenParagraph) &&
-      fLabelEnd >= 0 && Body().GetSelEnd() == fLabelEnd)
+      fLabelEnd >= 0 && Position() == fLabelEnd)
     return;
   fLabelEnd = -1;
   // A block or paragraph that opens in an empty item is the item's text;
@@ -1021,7 +1261,7 @@ void HtmlReader::InsertHTMLBreak(int32_t kind) {
   // A break in a link's text is one as anywhere in the page's text.
   if (TypesText()) {
     EndLinkPiece();
-    if (fLastBreak == kBreakTyped) fTextEnd = Body().GetSelEnd();
+    if (fLastBreak == kBreakTyped) fTextEnd = Position();
     NewParagraphEnd();
     fLastWasSpace = true;
     if (fItemPending) {
@@ -1090,7 +1330,7 @@ void HtmlReader::SetHTMLMode(int32_t mode, bool opening) {
       // A link in the page's text: its text is typed as any other, in its
       // looks and with its pictures, and becomes the link's where it ends.
       if (fMode == kModeBody) {
-        fLinkStart = Body().GetSelEnd();
+        fLinkStart = Position();
         fLinkPart = fPart;
         fLinkTarget = AttributeText("href");
         fLinkResumed = false;
@@ -1125,8 +1365,8 @@ void HtmlReader::MakeHTMLLink(bool empty) {
   const int32_t start = fLinkStart;
   // An anchor without a target is no link: its text stays text; so is a
   // link whose text a header's or footer's end left behind.
-  if (fLinkTarget.empty() || fLinkPart != fPart || start > Body().GetSelEnd()) return;
-  if (!empty && start == Body().GetSelEnd()) return;
+  if (fLinkTarget.empty() || fLinkPart != fPart || start > Position()) return;
+  if (!empty && start == Position()) return;
   VStrInHandle target;
   target.SetUniChars(fLinkTarget.data(), 0, int32_t(fLinkTarget.size()));
   // Without a title the link takes the text typed since it opened as
@@ -1140,7 +1380,7 @@ void HtmlReader::MakeHTMLLink(bool empty) {
   part.SetSelection(start, part.GetSelEnd());
   xMorvaHyperlink link(xMorvaHyperlink::kURL, true, target, VStrInHandle());
   part.InsertHyperlink(link, false);
-  CaretToEnd();
+  part.SetSelection(part.GetSelEnd(), part.GetSelEnd());
   for (uint16_t id = 0; id <= kLastCharacterProperty; ++id) part.SetPropertyValue(id, waiting.GetProperty(id));
   fLastBreak = kBreakTyped;
 }
@@ -1277,13 +1517,13 @@ void HtmlReader::StartHTMLListItem() {
       Set(kPropTabs, int32_t(fListTab));
       char16_t number[kListNumberUnits + 1] = {};
       const int32_t units = FormatListNumber(fListNumber, kind - kListDecimal, &number[kListNumberUnits - 1]);
-      Body().InsertTab();
-      for (int32_t i = kListNumberUnits - units; i < kListNumberUnits; ++i) Body().TypeCharacter(number[i]);
-      Body().TypeCharacter(u'.');
-      Body().InsertTab();
-      CaretToEnd();
+      PartAppender& label = Appended();
+      label.Tab();
+      number[kListNumberUnits] = u'.';
+      label.Units(&number[kListNumberUnits - units], size_t(units) + 1);
+      label.Tab();
       fLastBreak = kBreakTyped;
-      fLabelEnd = Body().GetSelEnd();
+      fLabelEnd = Position();
       ResumeLink();
     } else {
       Set(kPropBullet, kind == kListSquare ? kBulletSquare : kind == kListCircle ? kBulletCircle : kBulletDisc);
@@ -1297,9 +1537,9 @@ void HtmlReader::StartHTMLListItem() {
 void HtmlReader::InsertHTMLRule() {
   BreakHTMLParagraph(kBreakLine);
   if (!TypesText()) return;
-  const int32_t left = Body().GetPropertyValue(kPropLeftIndent);
-  const int32_t right = Body().GetPropertyValue(kPropRightIndent);
-  const int32_t size = Body().GetPropertyValue(kPropSize);
+  const int32_t left = Appended().Current().GetProperty(kPropLeftIndent);
+  const int32_t right = Appended().Current().GetProperty(kPropRightIndent);
+  const int32_t size = Appended().Current().GetProperty(kPropSize);
   if (const std::string* width = fParams.GetValue("width")) {
     const int32_t available = std::max(0, fDocument.CurrentTextWidth(fPart) - left - right);
     int32_t rule = LeadingNumber(*width);
@@ -1387,9 +1627,9 @@ void HtmlReader::InsertHTMLImage() {
   const int32_t h = width != nullptr && height != nullptr ? LeadingNumber(*height) : -1;
   const VMemHandle element = gMemoryMgr->NewHandle(0, 0);
   if (element == 0) return;
-  if (MakePictureElement(picture, element, w > 0 ? w : -1, h > 0 ? h : -1, -1, 0) &&
-      Body().InsertHandle(element, 1) == 0) {
-    CaretToEnd();
+  xMorvaEngine& body = Body();
+  if (MakePictureElement(picture, element, w > 0 ? w : -1, h > 0 ? h : -1, -1, 0) && body.InsertHandle(element, 1) == 0) {
+    body.SetSelection(body.GetSelEnd(), body.GetSelEnd());
     fLastBreak = kBreakTyped;
     // A picture stands between words: a space after it is one.
     fLastWasSpace = false;
@@ -1512,8 +1752,7 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening, bool closed
     if (opening) {
       if (!fFirstCell && TypesText()) {
         EndLinkPiece();
-        Body().InsertTab();
-        CaretToEnd();
+        Appended().Tab();
         fLastBreak = kBreakTyped;
         ResumeLink();
       }

@@ -1,6 +1,8 @@
 // The UTF-8 / UTF-16 codec.
 #include "framework/core/intl/Utf.h"
 
+#include <cstring>
+
 #include "platform/bytes/Utf8Put.h"
 
 namespace {
@@ -88,6 +90,14 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
 bool IsMultiByteUtf8(std::string_view bytes) {
   bool multiByte = false;
   for (size_t i = 0; i < bytes.size();) {
+    // ASCII, the bulk of most texts, eight bytes at a time.
+    while (bytes.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    if (i == bytes.size()) break;
     if (uint8_t(bytes[i]) < 0x80) {
       ++i;
       continue;
