@@ -29,6 +29,7 @@
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/WinGdi.h"
 #include "testsupport/HarfBuzzLine.h"
+#include "testsupport/InstalledFace.h"
 
 namespace {
 
@@ -260,14 +261,16 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::vector<int32_t> shown = edges(row.looksAs, row.letterCase, false);
+    const std::u16string text = WithoutColourSelected(row.text, u"\u2764\uFE0F");
+    const std::u16string looksAs = text == row.text ? row.looksAs : WithoutColourSelected(row.looksAs, u"\u2764");
+    const std::vector<int32_t> shown = edges(looksAs, row.letterCase, false);
     const std::vector<uint32_t> looks(static_cast<const uint32_t*>(port.GetBits()),
                                       static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
-    EXPECT_EQ(edges(row.text, row.letterCase, false), shown);
+    EXPECT_EQ(edges(text, row.letterCase, false), shown);
     const std::vector<uint32_t> drawn(static_cast<const uint32_t*>(port.GetBits()),
                                       static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
     EXPECT_TRUE(drawn == looks);
-    EXPECT_EQ(edges(row.text, row.letterCase, true), shown);
+    EXPECT_EQ(edges(text, row.letterCase, true), shown);
   }
 }
 
@@ -330,15 +333,7 @@ TEST_F(FontContext, PunctuationMeasuresInTheFaceThatDrawsIt) {
   line.state.SetProperty(kPropSize, 18);  // 24 pixels to the em
   for (const auto& [lettersFace, word, times] : rows) {
     SCOPED_TRACE(lettersFace);
-    LOGFONTA asked{};
-    std::strncpy(asked.lfFaceName, lettersFace, LF_FACESIZE - 1);
-    HDC probe = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(probe, CreateFontIndirectA(&asked));
-    char face[LF_FACESIZE] = {};
-    GetTextFaceA(probe, LF_FACESIZE, face);
-    DeleteObject(SelectObject(probe, old));
-    DeleteDC(probe);
-    if (strcasecmp(face, lettersFace) != 0) {
+    if (!FaceIsInstalled(lettersFace)) {
       std::printf("[ SKIPPED ROW ] no %s among the fonts\n", lettersFace);
       continue;
     }

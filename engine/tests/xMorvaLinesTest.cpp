@@ -18,6 +18,7 @@
 #include <unicode/ubrk.h>
 
 #include "engine/tests/CompositionFixture.h"
+#include "testsupport/InstalledFace.h"
 #include "engine/xMorvaDocumentEngineServices.h"
 
 namespace {
@@ -162,7 +163,9 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
     std::vector<float> widths[2];
     for (int which = 0; which < 2; ++which) {
       std::u16string text;
-      for (int i = 0; i < 12; ++i) text += which == 0 ? row.words : row.looksAs;
+      const std::u16string words = WithoutColourSelected(row.words, u"\u2764\uFE0F");
+      const std::u16string looksAs = words == row.words ? row.looksAs : WithoutColourSelected(row.looksAs, u"\u2764");
+      for (int i = 0; i < 12; ++i) text += which == 0 ? words : looksAs;
       Load(Stream().Text(text));
       ASSERT_EQ(0, lines.ComposeAll(font));
       EXPECT_EQ(SumBytes(), engine.GetStreamSize());
