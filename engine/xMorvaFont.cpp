@@ -350,7 +350,7 @@ uint16_t xMorvaFont::UpperCase(uint16_t unit) const {
 
 void xMorvaFont::ChangeSmallCapitals(bool on) {
   FlushRun(fShadowPass);  // measured or drawn as before the change
-  fRecentCount = 0;
+  ForgetRecent();
   fSmallCapitals = on;
   SelectEffectiveSize();
 }
@@ -406,7 +406,7 @@ inline double xMorvaFont::RunUnitWidth(uint16_t unit) {
 }
 
 __attribute__((noinline)) double xMorvaFont::WidthAfterRecent() {
-  const int32_t count = std::min(fRecentCount, VCharWidthCache::kRunLookBack + 1);
+  const int32_t count = int32_t(std::min<uint32_t>(fRecentEnd - fRecentStart, VCharWidthCache::kRunLookBack + 1));
   char16_t units[VCharWidthCache::kRunLookBack + 1];
   for (int32_t i = 0; i < count; ++i) units[i] = fRecent[(fRecentEnd - uint32_t(count - i)) & (kRecentCapacity - 1)];
   return double(fPort->RunEndWidth(units, count));
@@ -478,12 +478,12 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
       const bool changed = upper != unit;
       if (changed && !fSmallCapitals) {
         FlushRun(flags);
-        fRecentCount = 0;
+        ForgetRecent();
         fSmallCapitals = 1;
         SelectEffectiveSize();
       } else if (!changed && fSmallCapitals) {
         FlushRun(flags);
-        fRecentCount = 0;
+        ForgetRecent();
         fSmallCapitals = 0;
         SelectEffectiveSize();
       }
@@ -512,7 +512,7 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
   // Words-only underline draws a run from each space on.
   if (IsSpace(unit) && !fJustifyActive && fUnderline == 2) {
     FlushRun(flags);
-    fRecentCount = 0;
+    ForgetRecent();
   }
   // A pair is drawn in one run: a high half that would fill the run
   // starts the next one.
@@ -636,7 +636,7 @@ double xMorvaFont::MeasureCharWidth(const uint16_t* unit, const uint16_t* end) {
 // Out of line, so that the road of most units saves no more registers.
 __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, uint16_t before) {
   // As drawing, which begins a run at each space under words-only underline.
-  if (IsSpace(c) && !fJustifyActive && fUnderline == 2) fRecentCount = 0;
+  if (IsSpace(c) && !fJustifyActive && fUnderline == 2) ForgetRecent();
   if (IsLowSurrogateUnit(c) && IsHighSurrogateUnit(before)) return ClusterUnitWidth(c, before);
   if (IsStretchableSpaceUnit(c) && fJustifyActive) {
     BreakCluster();
@@ -648,7 +648,7 @@ __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, u
       const bool changed = upper != c;
       if (changed != (fSmallCapitals != 0)) {
         fSmallCapitals = changed;
-        fRecentCount = 0;
+        ForgetRecent();
         SelectEffectiveSize();
       }
     }

@@ -61,7 +61,7 @@ class xMorvaFont : public VObject {
   // face from the units before it.
   void BreakCluster() {
     fClusterLength = 0;
-    fRecentCount = 0;
+    ForgetRecent();
   }
 
   // The width of the unit at `unit` as it will be laid out (case mode and
@@ -170,8 +170,9 @@ class xMorvaFont : public VObject {
   // kept.
   void NoteRecent(uint16_t unit) {
     fRecent[fRecentEnd++ & (kRecentCapacity - 1)] = char16_t(unit);
-    fRecentCount += fRecentCount < kRecentCapacity ? 1 : 0;
   }
+  // A run that draws begins: the units before take no part in its faces.
+  void ForgetRecent() { fRecentStart = fRecentEnd; }
   // The width of a unit from U+0300 on, which may join the cluster.
   double JoinedUnitWidth(uint16_t unit, uint16_t before);
   // The width of a mark over the last character of a cluster of two units
@@ -289,7 +290,7 @@ class xMorvaFont : public VObject {
   static constexpr int32_t kRecentCapacity = 64;
   char16_t fRecent[kRecentCapacity] = {};
   uint32_t fRecentEnd = 0;
-  int32_t fRecentCount = 0;
+  uint32_t fRecentStart = 0;  // where the run began: fRecentEnd - fRecentStart units noted since
   uint8_t fShadowPass = 0;
   uint8_t fShowMarks = 0;
   uint8_t fHidePictures = 0;
