@@ -210,6 +210,17 @@ TEST_F(Composition, ScriptsWithoutSpacesBreakBetweenWords) {
   }
 }
 
+// Where ICU's line break iterator breaks `text`, its start and end too.
+std::vector<int32_t> LineBreaksOfICU(const std::u16string& text) {
+  std::vector<int32_t> breaks;
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* line =
+      ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+  for (int32_t at = ubrk_first(line); at != UBRK_DONE; at = ubrk_next(line)) breaks.push_back(at);
+  ubrk_close(line);
+  return breaks;
+}
+
 // A run of Thai after punctuation, or punctuation between runs, breaks
 // where ICU's line break iterator breaks the whole text, never by force: in
 // a 61-pixel column each line starts at one of its breaks. Each row is
@@ -221,12 +232,7 @@ TEST_F(Composition, ThaiAfterPunctuationBreaksWhereICUDoes) {
     document.textWidth = 61;
     std::u16string text;
     for (int i = 0; i < 12; ++i) text += sentence;
-    std::vector<int32_t> breaks;
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* line =
-        ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
-    for (int32_t at = ubrk_first(line); at != UBRK_DONE; at = ubrk_next(line)) breaks.push_back(at);
-    ubrk_close(line);
+    const std::vector<int32_t> breaks = LineBreaksOfICU(text);
     Load(Stream().Text(text));
     ASSERT_EQ(0, lines.ComposeAll(font));
     ASSERT_GT(lines.GetLineCount(), 2);
@@ -258,12 +264,7 @@ TEST_F(Composition, ScriptsMeetingOtherTextBreakWhereICUDoes) {
   for (const auto& [name, sentence] : rows) {
     std::u16string text;
     for (int i = 0; i < 12; ++i) text += sentence;
-    std::vector<int32_t> breaks;
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* line =
-        ubrk_open(UBRK_LINE, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
-    for (int32_t at = ubrk_first(line); at != UBRK_DONE; at = ubrk_next(line)) breaks.push_back(at);
-    ubrk_close(line);
+    const std::vector<int32_t> breaks = LineBreaksOfICU(text);
     document.textWidth = 10000;
     int32_t narrowest = 0;
     for (size_t i = 1; i < breaks.size() && breaks[i] <= int32_t(sentence.size()); ++i) {

@@ -162,6 +162,24 @@ void ComputeMetrics(FT_Face face, int ppemX, int ppemY, bool symbol, bool bold, 
   }
 }
 
+
+// The runs of covered pixels of each row of a mask, as the glyph painter
+// fills them.
+void CollectSpans(Mask& mask) {
+  for (int row = 0; row < mask.rows; ++row) {
+    for (int x = 0; x < mask.width;) {
+      if (!mask.Covers(x, row)) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < mask.width && mask.Covers(end, row)) ++end;
+      mask.spans.push_back(Mask::Span{row, x, end});
+      x = end;
+    }
+  }
+}
+
 // Renders an outline as a 1-bit mask, only where it meets the window
 // [windowLeft, windowRight) x [windowTop, windowBottom) (pixels, y down).
 Mask Rasterize(FT_Library library, FT_Outline* outline, int windowLeft, int windowTop,
@@ -197,18 +215,7 @@ Mask Rasterize(FT_Library library, FT_Outline* outline, int windowLeft, int wind
   FT_Outline_Translate(outline, -xMin * 64, -yMin * 64);
   FT_Outline_Get_Bitmap(library, outline, &bitmap);
   FT_Outline_Translate(outline, xMin * 64, yMin * 64);
-  for (int row = 0; row < mask.rows; ++row) {
-    for (int x = 0; x < mask.width;) {
-      if (!mask.Covers(x, row)) {
-        ++x;
-        continue;
-      }
-      int end = x + 1;
-      while (end < mask.width && mask.Covers(end, row)) ++end;
-      mask.spans.push_back(Mask::Span{row, x, end});
-      x = end;
-    }
-  }
+  CollectSpans(mask);
   return mask;
 }
 
@@ -250,18 +257,7 @@ Mask ColourMask(const FT_Bitmap& bitmap, int left, int top, double scale) {
       if (pixel >> 24) mask.bits[static_cast<size_t>(y) * mask.pitch + (x >> 3)] |= uint8_t(0x80 >> (x & 7));
     }
   }
-  for (int row = 0; row < mask.rows; ++row) {
-    for (int x = 0; x < mask.width;) {
-      if (!mask.Covers(x, row)) {
-        ++x;
-        continue;
-      }
-      int end = x + 1;
-      while (end < mask.width && mask.Covers(end, row)) ++end;
-      mask.spans.push_back(Mask::Span{row, x, end});
-      x = end;
-    }
-  }
+  CollectSpans(mask);
   return mask;
 }
 
