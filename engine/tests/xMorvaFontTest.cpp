@@ -234,7 +234,9 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
        u"H\u00E0 N\u1ED9i: ph\u1EDF b\u00F2, Vi\u1EC7t", 0},
       {"French", u"cafe\u0301, nai\u0308ve", u"caf\u00E9, na\u00EFve", 0},
       {"capitals", u"nai\u0308ve", u"NA\u00CFVE", 1},
-      {"joiners and a selector", u"a\u200Db\u200Cc\u2764\uFE0F", u"abc\u2764", 0},
+      // Where a colour emoji face is installed, U+FE0F takes the heart to it.
+      {"joiners and a selector", WithoutColourSelected(u"a\u200Db\u200Cc\u2764\uFE0F", u"\u2764\uFE0F"),
+       WithoutColourSelected(u"abc\u2764", u"\u2764"), 0},
       {"letters with characters that show nothing", u"W\u200Da\u200Cv\u2060e\uFE0Fs\u200Et\u200B!", u"Wavest!", 0},
   };
   const auto edges = [this](const std::u16string& text, int32_t letterCase, bool measured) {
@@ -261,16 +263,14 @@ TEST_F(FontContext, ClustersMeasureAndDrawAsTheCharactersTheyShow) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::u16string text = WithoutColourSelected(row.text, u"\u2764\uFE0F");
-    const std::u16string looksAs = text == row.text ? row.looksAs : WithoutColourSelected(row.looksAs, u"\u2764");
-    const std::vector<int32_t> shown = edges(looksAs, row.letterCase, false);
+    const std::vector<int32_t> shown = edges(row.looksAs, row.letterCase, false);
     const std::vector<uint32_t> looks(static_cast<const uint32_t*>(port.GetBits()),
                                       static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
-    EXPECT_EQ(edges(text, row.letterCase, false), shown);
+    EXPECT_EQ(edges(row.text, row.letterCase, false), shown);
     const std::vector<uint32_t> drawn(static_cast<const uint32_t*>(port.GetBits()),
                                       static_cast<const uint32_t*>(port.GetBits()) + 400 * 60);
     EXPECT_TRUE(drawn == looks);
-    EXPECT_EQ(edges(text, row.letterCase, true), shown);
+    EXPECT_EQ(edges(row.text, row.letterCase, true), shown);
   }
 }
 

@@ -152,7 +152,9 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
       {"Vietnamese", u"Ha\u0300 No\u0323\u0302i pho\u031B\u0309 bo\u0300 Vie\u0323\u0302t ",
        u"H\u00E0 N\u1ED9i ph\u1EDF b\u00F2 Vi\u1EC7t "},
       {"French", u"cafe\u0301 nai\u0308ve e\u0301te\u0301 ", u"caf\u00E9 na\u00EFve \u00E9t\u00E9 "},
-      {"joiners", u"a\u200Db\u200Cc \u0645\u06CC\u200C\u062E\u0648 \u2764\uFE0Fx ", u"abc \u0645\u06CC\u062E\u0648 \u2764x "},
+      // Where a colour emoji face is installed, U+FE0F takes the heart to it.
+      {"joiners", WithoutColourSelected(u"a\u200Db\u200Cc \u0645\u06CC\u200C\u062E\u0648 \u2764\uFE0Fx ", u"\u2764\uFE0F"),
+       WithoutColourSelected(u"abc \u0645\u06CC\u062E\u0648 \u2764x ", u"\u2764")},
       {"selected ideographs", u"ok \u4E00\uFE00\u4E00\u200B\u4E00\U000E0100\u4E00\uFE0F\u4E00\uFE00", u"ok \u4E00\u4E00\u4E00\u4E00\u4E00"},
       // An arrow after half a pair alone stands apart from the letter
       // before, as after a word joiner.
@@ -163,9 +165,7 @@ TEST_F(Composition, MarksAndJoinersBreakLinesAsTheTextTheyShow) {
     std::vector<float> widths[2];
     for (int which = 0; which < 2; ++which) {
       std::u16string text;
-      const std::u16string words = WithoutColourSelected(row.words, u"\u2764\uFE0F");
-      const std::u16string looksAs = words == row.words ? row.looksAs : WithoutColourSelected(row.looksAs, u"\u2764");
-      for (int i = 0; i < 12; ++i) text += which == 0 ? words : looksAs;
+      for (int i = 0; i < 12; ++i) text += which == 0 ? row.words : row.looksAs;
       Load(Stream().Text(text));
       ASSERT_EQ(0, lines.ComposeAll(font));
       EXPECT_EQ(SumBytes(), engine.GetStreamSize());
