@@ -67,8 +67,8 @@ xMorvaTextMatcher::xMorvaTextMatcher(const std::u16string& pattern, bool wholeWo
 void xMorvaTextMatcher::AskDictionaryEdges(const xMorvaDictionaryEdges& edges) {
   fEdges = edges;
   const bool ask = fWholeWord && edges.isEdge != nullptr && !fPattern.empty();
-  fAskStart = ask && IsDictionaryUnit(fPattern.front());
-  fAskEnd = ask && IsDictionaryUnit(fPattern.back());
+  fAskStart = ask && IsDictionaryWordUnit(fPattern.front());
+  fAskEnd = ask && IsDictionaryWordUnit(fPattern.back());
 }
 
 bool xMorvaTextMatcher::DictionaryEdgesHold(int32_t start, int32_t end) const {
@@ -397,8 +397,8 @@ bool StoredDictionaryEdge(const void* context, int32_t position) {
   };
   WalkStoredBody(body, take, [&](uint16_t) { return take(0); });
   const int32_t place = position - first;
-  if (place <= 0 || place >= int32_t(units.size()) || !IsDictionaryUnit(units[size_t(place - 1)]) ||
-      !IsDictionaryUnit(units[size_t(place)]))
+  if (place <= 0 || place >= int32_t(units.size()) || !IsDictionaryWordUnit(units[size_t(place - 1)]) ||
+      !IsDictionaryWordUnit(units[size_t(place)]))
     return true;
   int32_t start = 0;
   int32_t end = 0;

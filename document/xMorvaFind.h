@@ -53,14 +53,15 @@ bool HasPropertyCriteria(const xMorvaPropertiesStates& states);
 // word characters of different scripts (a Latin letter and a CJK
 // ideograph) still belong to different words (framework/core/intl/WordScripts.h):
 // a whole word is asked about them only where a match can start or end.
-// Between two units of Thai, Lao, Khmer or Myanmar a whole word may start
+// Between two ideographs or kana, or two units of Thai, Lao, Khmer or
+// Myanmar, a whole word may start
 // or end: the matcher lets a match through, and its caller asks the
 // dictionary of the match's ends (DictionaryWordInWindow).
 using xMorvaWordTest = bool (*)(char16_t unit);
 
 // Whether the dictionary puts a word's edge at a position of the text the
 // matcher walks, asked of a whole word's ends that stand between two units
-// of Thai, Lao, Khmer or Myanmar: the caller reads the text around it.
+// whose words the dictionary parts: the caller reads the text around it.
 struct xMorvaDictionaryEdges {
   bool (*isEdge)(const void* context, int32_t position) = nullptr;
   const void* context = nullptr;

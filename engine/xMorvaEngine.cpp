@@ -926,7 +926,7 @@ bool xMorvaEngine::IsDictionaryWordEdge(const uint8_t* stream, int32_t position)
   if (position <= 0 || position >= fLength) return true;
   char16_t near[2];
   ReadUnits(stream, position - 1, 2, near);
-  if (!IsDictionaryUnit(near[0]) || !IsDictionaryUnit(near[1])) return true;
+  if (!IsDictionaryWordUnit(near[0]) || !IsDictionaryWordUnit(near[1])) return true;
   int32_t start = 0;
   int32_t end = 0;
   DictionaryWordAround(stream, position, start, end);
@@ -941,8 +941,8 @@ void xMorvaEngine::TakeDictionaryWord(const uint8_t* stream) {
   const bool startInRun = fWordStart < fSelStart && fWordScript == VWordScript::kDictionary;
   const auto unitAt = [&](uint32_t offset) { return UnitPastRecords(stream, offset, fBytesInUse); };
   const bool caret = fSelLength == 0;
-  const bool afterStart = caret && fWordEnd > fSelStart && IsDictionaryUnit(unitAt(fSelStartOffset));
-  const bool endInRun = !caret && fWordEnd > fSelEnd && IsDictionaryUnit(unitAt(fSelEndOffset));
+  const bool afterStart = caret && fWordEnd > fSelStart && IsDictionaryWordUnit(unitAt(fSelStartOffset));
+  const bool endInRun = !caret && fWordEnd > fSelEnd && IsDictionaryWordUnit(unitAt(fSelEndOffset));
   if (!startInRun && !afterStart && !endInRun) return;
   int32_t start = fWordStart;
   int32_t end = fWordEnd;

@@ -205,8 +205,8 @@ class xMorvaEngine : public VObject, public xMorvaTextInterface {
   void MeasureOnePositionMore(uint32_t& paragraphEndOffset, uint32_t& recordBytes) override;
   // The word at the caret, or from the word at the selection's start to
   // the end of the word at its end: by the word table and the scripts'
-  // edges, and inside a run of Thai, Lao, Khmer or Myanmar by the
-  // dictionary (TakeDictionaryWord).
+  // edges, and inside a run of ideographs and kana, Thai, Lao, Khmer or
+  // Myanmar by the dictionary (TakeDictionaryWord).
   int32_t GetWordStart() const { return fDictionaryWord.Holds(*this) ? fDictionaryWord.start : fWordStart; }
   int32_t GetWordEnd() const { return fDictionaryWord.Holds(*this) ? fDictionaryWord.end : fWordEnd; }
   int32_t GetSelParagraphEndCount() const override { return fParaEndCount; }

@@ -536,8 +536,9 @@ void xMorvaEngine::StepPastTypedUnit(char16_t unit, int32_t wordBefore, bool wor
   // (an emoji, whose units the word rules read by its code point): the
   // word there is the one a caret given back there finds, and the look
   // stays the one typed with. A pair's high unit waits for its low one.
-  // Inside a run of Thai, Lao, Khmer or Myanmar the word is the
-  // dictionary's, found once the last unit stands.
+  // Inside a run whose words the dictionary parts (ideographs and kana,
+  // Thai, Lao, Khmer, Myanmar) the word is the dictionary's, found once
+  // the last unit stands.
   if (fSelStartOffset != after) return;
   const uint8_t* text = stream != nullptr ? stream : LockStream();
   if (text == nullptr) return;

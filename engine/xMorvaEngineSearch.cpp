@@ -71,8 +71,9 @@ bool xMorvaEngine::SearchText(int32_t from, int32_t to, const VString& text, con
   bool changed = true;
   xMorvaTextMatcher matcher(pattern, wholeWord, caseSensitive, WordUnit, previous, from, previousWord);
   const uint8_t* stream = LockStream();
-  // Between two units of Thai, Lao, Khmer or Myanmar a whole word's edge
-  // is where the dictionary puts one, as for the word at a caret.
+  // Between two ideographs or kana, or two units of Thai, Lao, Khmer or
+  // Myanmar, a whole word's edge is where the dictionary puts one, as for
+  // the word at a caret.
   const struct EdgeContext {
     const xMorvaEngine* engine;
     const uint8_t* stream;

@@ -14,6 +14,7 @@
 #include "engine/xMorvaFixedElements.h"
 #include "engine/xMorvaPlainUnits.h"
 #include "framework/core/intl/Clusters.h"
+#include "framework/core/intl/DictionaryWords.h"
 #include "framework/core/intl/VIntlMgr.h"
 #include "framework/core/strings/VString.h"
 
@@ -344,8 +345,21 @@ void xMorvaEngine::GetTextStatistics(xMorvaTextStatistics& counts) {
   counts = xMorvaTextStatistics();
   counts.paragraphs = 1;
   // Words are counted where they start: at a character after a separator
-  // or at the text's start.
+  // or at the text's start. Where the characters between two separators
+  // hold ideographs, kana, Thai, Lao, Khmer or Myanmar, which are written
+  // without spaces, they count the words the dictionary finds among them
+  // instead.
   bool inSeparator = true;
+  std::u16string between;
+  bool dictionary = false;
+  const auto endWord = [&] {
+    if (dictionary) {
+      const int32_t words = CountDictionaryWords(between.data(), int32_t(between.size()));
+      counts.words = counts.words - 1 + uint32_t(words);
+    }
+    between.clear();
+    dictionary = false;
+  };
   const uint8_t* stream = LockStream();
   if (stream == nullptr) return;
   for (uint32_t at = 0; at < fBytesInUse;) {
@@ -355,12 +369,17 @@ void xMorvaEngine::GetTextStatistics(xMorvaTextStatistics& counts) {
     if (item.kind == StreamItem::kUnit || item.unit == xMorvaElementCode::Tab) {
       ++counts.characters;
       if (IsWordSeparator(item)) {
+        endWord();
         inSeparator = true;
         if (item.kind == StreamItem::kUnit && item.unit == kUnitParagraphEnd) ++counts.paragraphs;
-      } else if (inSeparator) {
+        continue;
+      }
+      if (inSeparator) {
         ++counts.words;
         inSeparator = false;
       }
+      between.push_back(item.unit);
+      dictionary = dictionary || IsDictionaryWordUnit(item.unit);
       continue;
     }
     switch (item.unit) {
@@ -377,6 +396,7 @@ void xMorvaEngine::GetTextStatistics(xMorvaTextStatistics& counts) {
       default: break;
     }
   }
+  endWord();
   UnlockStream();
 }
 

@@ -2,7 +2,7 @@
 // flags, joined families and selectors, keycaps, Devanagari and Thai with
 // their marks, Hangul of jamo, Persian with ZWNJ, Latin with combining
 // marks), and ICU's own cluster edges of a text, which the tests of every
-// road that sets a caret or a selection compare with.
+// road that sets a caret or a selection compare with, and its word edges.
 #pragma once
 
 #include <unicode/ubrk.h>
@@ -32,6 +32,18 @@ inline std::vector<int32_t> ClusterEdges(const std::u16string& text) {
   UErrorCode status = U_ZERO_ERROR;
   UBreakIterator* iterator =
       ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+  std::vector<int32_t> edges;
+  for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) edges.push_back(at);
+  ubrk_close(iterator);
+  return edges;
+}
+
+// The places ICU's word break iterator gives a text, 0 and its length
+// among them.
+inline std::vector<int32_t> WordEdges(const std::u16string& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* iterator =
+      ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
   std::vector<int32_t> edges;
   for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) edges.push_back(at);
   ubrk_close(iterator);

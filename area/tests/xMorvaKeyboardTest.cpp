@@ -104,8 +104,11 @@ TEST_F(KeyTest, CommandArrowsMoveByWord) {
     Press(kKeyRight, kCmd);
     EXPECT_EQ(Sel(), Pair(at, at));
   }
-  // Thai, Khmer and Lao: the word keys stop where the dictionary ends a word, right to the end and back.
+  // Thai, Khmer and Lao: the word keys stop where the dictionary ends a word, right to the end and back;
+  // Japanese and Chinese (no stops given) at ICU's word edges.
   const std::pair<std::u16string, std::vector<int32_t>> dictionaryTexts[] = {
+      {u"\u5F7C\u5973\u306F\u30D9\u30E9\u30F3\u30C0\u306B\u51FA\u3066", {}},
+      {u"\u6E05\u6668\u7684\u9633\u5149\u900F\u8FC7\u7A97\u5E18\u7684\u7F1D\u9699", {}},
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
        u"\u0E17\u0E35\u0E48\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21", {0, 4, 7, 11, 15, 18, 24}},
       {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB\u1797\u17B6\u179F"
@@ -113,7 +116,8 @@ TEST_F(KeyTest, CommandArrowsMoveByWord) {
       {u"\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7\u0EC0\u0E9B\u0EB1\u0E99\u0E9E\u0EB2\u0EAA\u0EB2"
        u"\u0E97\u0EB5\u0EC8\u0E87\u0EB2\u0EA1", {0, 4, 7, 11, 15, 18, 21}},
   };
-  for (const auto& [text, stops] : dictionaryTexts) {
+  for (const auto& [text, given] : dictionaryTexts) {
+    const std::vector<int32_t> stops = given.empty() ? clustertest::WordEdges(text) : given;
     Select(0, Text()->GetLength());
     for (const char16_t unit : text) document->TypeCharacter(unit);
     Caret(0);

@@ -534,6 +534,10 @@ TEST_F(MouseTest, AWordAtACaretIsTheWordTablesWithItsClustersWhole) {
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 4, {4, 8}, 7},
       {u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 ok", 7, {4, 8}, 7},
       {u"\u1781\u17D2\u1789\u17BB\u17C6\u179F\u17D2\u179A\u179B\u17B6\u1789\u17CB", 6, {5, 12}, 12},
+      // Nor do Japanese and Chinese: ICU's dictionary word (\u30D9\u30E9\u30F3\u30C0, \u5DE5\u4F5C).
+      {u"\u305D\u306E\u591C\u3001\u5F7C\u5973\u306F\u30D9\u30E9\u30F3\u30C0\u306B\u51FA\u3066", 9, {7, 11}, 11},
+      {u"\u305D\u306E\u591C\u3001\u5F7C\u5973\u306F\u30D9\u30E9\u30F3\u30C0\u306B\u51FA\u3066", 0, {0, 2}, 2},
+      {u"\u8FD9\u4EFD\u5DE5\u4F5C\u867D\u7136\u8F9B\u82E6", 3, {2, 4}, 4},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.text.begin(), row.text.end()) + " at " + std::to_string(row.caret));

@@ -235,6 +235,9 @@ TEST(StoredSearch, FindsInBothByteOrders) {
     EXPECT_EQ(Search(thai.bytes(), u"\u0E20\u0E32\u0E29\u0E32", true), 1) << big;
     EXPECT_EQ(Search(thai.bytes(), u"\u0E29\u0E32\u0E44", true), -1) << big;
     EXPECT_EQ(Search(thai.bytes(), u"\u0E29\u0E32\u0E44", false), 3) << big;
+    StoredBlock chinese(big);  // and Chinese (words at 0, 1, 2, 4 and 6)
+    chinese.Head(40).Text(u"\u8FD9\u4EFD\u5DE5\u4F5C\u867D\u7136\u8F9B\u82E6");
+    EXPECT_EQ(Search(chinese.bytes(), u"\u5DE5\u4F5C", true), 3) << big;
   }
 }
 

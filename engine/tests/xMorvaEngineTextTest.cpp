@@ -228,6 +228,9 @@ TEST_F(TextTest, StatisticsCountWordStarts) {
       {Stream().Text(u"ab cd\ref"), 8, 3, 2},
       {Stream().Text(u"a").Raw(kTab).Text(u"b\u2003c "), 6, 3, 1},
       {Stream().Text(u"  \r "), 4, 0, 2},
+      // Text without spaces: the dictionary's words (teh and ok among them).
+      {Stream().Text(u"\u5F7C\u5973\u306Fteh\u539F\u7A3F\u3092\u8AAD\u307F\u8FD4\u3057\u305F\u3002 ok"), 18, 9, 1},
+      {Stream().Text(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19 \u8FD9\u4EFD\u5DE5\u4F5C"), 16, 6, 1},
   };
   for (const Case& c : cases) {
     Load(c.text);

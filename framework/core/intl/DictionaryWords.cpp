@@ -52,6 +52,15 @@ bool DictionaryWordInWindow(const char16_t* units, int32_t count, int32_t at, Di
   return end == to;
 }
 
+int32_t CountDictionaryWords(const char16_t* units, int32_t count) {
+  UBreakIterator* const iterator = count > 0 ? tWords.Over(units, count) : nullptr;
+  if (iterator == nullptr) return 1;
+  int32_t words = 0;
+  for (int32_t at = ubrk_following(iterator, 0); at != UBRK_DONE; at = ubrk_next(iterator))
+    words += ubrk_getRuleStatus(iterator) != UBRK_WORD_NONE ? 1 : 0;
+  return words;
+}
+
 void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int32_t>& breaks) {
   breaks.clear();
   UBreakIterator* const iterator = count > 1 ? tLines.Over(units, count) : nullptr;

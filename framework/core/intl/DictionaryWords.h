@@ -1,8 +1,10 @@
 // Words and line breaks inside a run of characters of the scripts written
 // without spaces between words (Thai, Lao, Khmer, Myanmar), as ICU's
-// dictionary-based break iterators find them. Scripts with spaces keep
-// the word table and the break characters; only runs of these scripts are
-// handed to ICU, so other text costs nothing more.
+// dictionary-based break iterators find them, and the words of a run of
+// ideographs and kana, which ICU's dictionary finds too (their lines break
+// by ICU's line rules, engine/xMorvaElementStream.h). Scripts with spaces
+// keep the word table and the break characters; only runs of these
+// scripts are handed to ICU, so other text costs nothing more.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,9 @@
 
 #include "platform/text/DictionaryScripts.h"
 
-// Whether a UTF-16 unit is a character of those scripts (all of them lie
-// in the Basic Multilingual Plane).
+// Whether a UTF-16 unit is a character of Thai, Lao, Khmer or Myanmar,
+// whose lines break at the dictionary's words too (all of them lie in the
+// Basic Multilingual Plane).
 constexpr bool IsDictionaryUnit(char16_t unit) { return unit >= 0x0E00 && IsDictionaryScriptCodePoint(unit); }
 
 // How far the words around a place are read: its word is found among the
@@ -40,6 +43,11 @@ using DictionaryWordTest = bool (*)(char16_t unit);
 // that word reaches the run's end.
 bool DictionaryWordInWindow(const char16_t* units, int32_t count, int32_t at, DictionaryWordTest isWord,
                             int32_t& start, int32_t& end);
+
+// How many words ICU's word break iterator finds in `units[0..count)`:
+// its pieces of letters, numbers, kana or ideographs, not those of spaces
+// or punctuation. One where ICU cannot tell.
+int32_t CountDictionaryWords(const char16_t* units, int32_t count);
 
 // The places strictly inside the run where a line may break, in order.
 void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int32_t>& breaks);

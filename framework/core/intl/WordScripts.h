@@ -1,14 +1,14 @@
 // Where two word characters side by side belong to different words: at a
-// change between CJK (ideographs, kana, Hangul), the scripts written
-// without spaces whose words a dictionary finds (Thai, Lao, Khmer,
-// Myanmar) and the other scripts, as the Unicode word rules and the
-// browsers have it, so that "Tokyo東京" is two words while a run of CJK
-// stays one; inside a run of Thai the dictionary parts the words
+// change between Hangul, the scripts whose words a dictionary finds
+// (ideographs and kana; Thai, Lao, Khmer, Myanmar) and the other scripts,
+// as the Unicode word rules and the browsers have it, so that "Tokyo東京"
+// is two words while a run of Hangul stays one; inside a run of
+// ideographs, kana or Thai the dictionary parts the words
 // (DictionaryWords.h). A combining mark goes with the
 // letter before it, and a character beyond the BMP is judged by its code
 // point: its high unit tells the plane, and the ideographs of planes 2 and
-// 3 (U+20000 to U+3FFFF, units D840 to D8BF) are CJK word characters whose
-// low unit goes with them. The text engine's table says which units are
+// 3 (U+20000 to U+3FFFF, units D840 to D8BF) are dictionary word
+// characters whose low unit goes with them. The text engine's table says which units are
 // word characters at all; the search, the word bounds of the caret (double
 // click, word keys) and typing all part words here.
 #pragma once
@@ -22,9 +22,10 @@ enum class VWordScript : uint8_t {
   // selectors, the low unit of a surrogate pair), or a high unit of no
   // word character; also a word with no unit of a script yet.
   kEither,
+  // Hangul, bopomofo and the CJK strokes and signs whose words are runs.
   kCJK,
-  // Thai, Lao, Khmer and Myanmar, whose words inside a run the dictionary
-  // parts (DictionaryWords.h).
+  // Ideographs and kana; Thai, Lao, Khmer and Myanmar: their words inside
+  // a run the dictionary parts (DictionaryWords.h).
   kDictionary,
   kOther,
 };
@@ -51,24 +52,22 @@ constexpr bool IsWordUnitBesideTheTable(char16_t unit) {
 // The script of a word character as far as word bounds go.
 constexpr VWordScript WordScriptOf(char16_t unit) {
   if (unit < 0x0300) return VWordScript::kOther;
-  if (IsIdeographHighSurrogate(unit)) return VWordScript::kCJK;
+  if (IsIdeographHighSurrogate(unit)) return VWordScript::kDictionary;
   if (unit <= 0x036F || (unit >= 0x1AB0 && unit <= 0x1AFF) || (unit >= 0x1DC0 && unit <= 0x1DFF) ||
       (unit >= 0x200C && unit <= 0x200D) || (unit >= 0x20D0 && unit <= 0x20FF) || (unit >= 0xD800 && unit <= 0xDFFF) ||
       (unit >= 0xFE00 && unit <= 0xFE0F) || (unit >= 0xFE20 && unit <= 0xFE2F))
     return VWordScript::kEither;
-  if (IsDictionaryUnit(unit)) return VWordScript::kDictionary;
+  if (IsDictionaryWordCodePoint(unit)) return VWordScript::kDictionary;
   if ((unit >= 0x1100 && unit <= 0x11FF) ||  // Hangul jamo
-      (unit >= 0x2E80 && unit <= 0x2FDF) ||  // radicals
-      (unit >= 0x3005 && unit <= 0x3007) ||  // iteration mark, closing mark, zero
-      (unit >= 0x3021 && unit <= 0x3029) || (unit >= 0x3038 && unit <= 0x303B) ||
-      (unit >= 0x3040 && unit <= 0x31FF) ||  // kana, bopomofo, compatibility jamo
-      (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0x4E00 && unit <= 0x9FFF) ||  // ideographs
+      (unit >= 0x3040 && unit <= 0x31FF) ||  // bopomofo, compatibility jamo, strokes
       (unit >= 0xA960 && unit <= 0xA97F) || (unit >= 0xAC00 && unit <= 0xD7FF) ||  // Hangul
-      (unit >= 0xF900 && unit <= 0xFAFF) ||  // compatibility ideographs
-      (unit >= 0xFF66 && unit <= 0xFFDC))    // half-width kana and Hangul
+      (unit >= 0xFF66 && unit <= 0xFFDC))    // half-width Hangul
     return VWordScript::kCJK;
   return VWordScript::kOther;
 }
+
+// Whether the words of a run holding the unit are the dictionary's.
+constexpr bool IsDictionaryWordUnit(char16_t unit) { return WordScriptOf(unit) == VWordScript::kDictionary; }
 
 // Whether a unit goes with the one before it (WordScriptOf is kEither),
 // the units of the BMP's letters, CJK and punctuation between U+2100 and
