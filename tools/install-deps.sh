@@ -40,6 +40,7 @@ packages=(
   # among their word characters.
   libhunspell-dev hunspell hunspell-en-us hunspell-fr-classical hunspell-de-de
   hunspell-th hunspell-hi   # the words of Thai and Hindi
+  hunspell-vi               # Vietnamese, looked up composed whatever form it was typed in
 )
 fi
 

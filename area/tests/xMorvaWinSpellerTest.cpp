@@ -170,7 +170,11 @@ TEST_F(SpellerTest, IgnoreAllAddChangeAndChangeAllAct) {
 // end of the word: the word is looked up without it, its suggestions are
 // the whole word's, and a change replaces the whole word, soft hyphen
 // included. A full stop among the dictionary's word characters (French,
-// German) belongs to a word only when the dictionary knows it with it.
+// German) belongs to a word only when the dictionary knows it with it. A
+// Latin word between ideographs is a word alone; a word of a script written
+// without spaces that the dictionary does not hold is none. A word typed
+// with its marks apart (Vietnamese from Windows' keyboard) is checked,
+// suggested for and learnt as its composed form, in every dictionary.
 TEST_F(SpellerTest, AChangeReplacesTheWholeWordAndNothingAroundIt) {
   struct Row {
     const char* typed;  // '|' a soft hyphen
@@ -179,6 +183,8 @@ TEST_F(SpellerTest, AChangeReplacesTheWholeWordAndNothingAroundIt) {
     const char* changed;     // the text afterwards ('#' a soft hyphen)
     bool always = false;     // changed always: one step for each word
     const char* dictionary = "en_US";
+    const char16_t* suggested = nullptr;  // among the first word's suggestions
+    bool learn = false;                   // the first word found is learnt instead
   };
   const Row rows[] = {
       {"The labo|ratory is open.\n", {}, nullptr, "The labo#ratory is open.\n"},
@@ -192,11 +198,22 @@ TEST_F(SpellerTest, AChangeReplacesTheWholeWordAndNothingAroundIt) {
        "A laboratory and a laboratory.\n", true},
       // The full stop stays behind the word changed ('?' a letter beyond ASCII).
       {"Il a dit etc. Elle a ecrit.\n", {"ecrit"}, u"\u00E9crit", "Il a dit etc. Elle a ?crit.\n", false, "fr_FR"},
+      {"Un cafe\u0301 et un caf\u00E9 froidd.\n", {"froidd"}, u"froid", "Un cafe? et un caf? froid.\n", false, "fr_FR"},
       {"Das ist z.B. etc. gross.\n", {"gross"}, u"gro\u00DF", "Das ist z.B. etc. gro?.\n", false, "de_DE"},
+      {"Tu\u0308r und T\u00FCr und Tu\u0308rr.\n", {"Tu\u0308rr"}, u"Tu\u0308r", "Tu?r und T?r und Tu?r.\n", false,
+       "de_DE", u"T\u00FCr"},
       // A word is whole characters: a letter's combining mark is in it,
       // and a word the engine ends inside a character takes all of it.
       {"A blorfe\u0301 cat.\n", {"blorfe\u0301"}, u"blorf", "A blorf cat.\n"},
       {"Zorbq\u200D the blorfx.\n", {"Zorbq\u200D", "blorfx"}, u"Zorb", "Zorb the blorfx.\n"},
+      {"\u5F7C\u5973\u306Fteh\u539F\u7A3F\u3002The draft is redy. \u6E05\u6668\u7684\u9633\u5149\n",
+       {"teh", "redy"}, u"the", "???the???The draft is redy. ?????\n"},
+      {"Zo\u0308rb and Z\u00F6rb.\n", {"Zo\u0308rb"}, nullptr, "Zo?rb and Z?rb.\n", false, "en_US", nullptr, true},
+      {"\u091C\u093C\u0930\u0942\u0930 \u095B\u0930\u0942\u0930\n", {}, nullptr,
+       "????? ????\n", false, "hi_IN"},
+      {"To\u0302i ba\u0301o ca\u0301o k\u00EA\u0301t qua\u0309 hoa\u0323chh, T\u00F4i b\u00E1o c\u00E1o k\u1EBFt qu\u1EA3.\n",
+       {"hoa\u0323chh"}, u"hoa\u0323ch", "To?i ba?o ca?o k??t qua? hoa?ch, T?i b?o c?o k?t qu?.\n", false, "vi_VN",
+       u"ho\u1EA1ch"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
@@ -221,9 +238,9 @@ TEST_F(SpellerTest, AChangeReplacesTheWholeWordAndNothingAroundIt) {
     bool changed = false;
     std::vector<std::u16string> suggestions;
     spelling.act = [&](xMorvaWinSpeller& s, const std::string&) {
-      if (changed || row.change == nullptr) return s.Skip();
+      if (changed || (row.change == nullptr && !row.learn)) return s.Skip();
       suggestions = s.Suggestions();
-      changed = row.always ? s.ChangeAll(row.change) : s.Change(row.change);
+      changed = row.learn ? s.AddWord() : row.always ? s.ChangeAll(row.change) : s.Change(row.change);
     };
     speller->RunSpellCheck();
     EXPECT_EQ(spelling.words, row.found);
@@ -233,7 +250,10 @@ TEST_F(SpellerTest, AChangeReplacesTheWholeWordAndNothingAroundIt) {
     if (row.found.front() == "labo\u00ADratry") {
       EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), u"laboratory"), suggestions.end());
     }
-    for (int step = row.always ? 2 : 1; step > 0; --step) document->Undo();
+    if (row.suggested != nullptr) {
+      EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), row.suggested), suggestions.end());
+    }
+    for (int step = row.learn ? 0 : row.always ? 2 : 1; step > 0; --step) document->Undo();
     EXPECT_EQ(Plain(), typed);
   }
 }

@@ -5,6 +5,9 @@
 
 #include <hunspell/hunspell.hxx>
 #include <unicode/ubrk.h>
+#include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/ustring.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <wctype.h>
@@ -12,9 +15,11 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +34,12 @@ constexpr const char* kSystemDictionaryFolder = "/usr/share/hunspell/";
 
 struct Instance {
   std::unique_ptr<Hunspell> dictionary;
+  std::string dictionaryFile;  // its words (.dic)
+  // The scripts written without spaces (ideographs, kana, Thai, Lao, Khmer,
+  // Myanmar) that the dictionary holds words of, read from its words when
+  // first asked; all of them where its file is not UTF-8.
+  std::optional<std::set<UScriptCode>> spacelessScripts;
+  bool allScripts = false;
   // The dictionary's own word characters besides the letters.
   std::u32string extraWordCharacters;
   std::set<std::string> ignored;
@@ -143,9 +154,69 @@ std::string WithoutSoftHyphens(std::string word) {
   return word;
 }
 
-// The words of a run of letters that holds Thai, Lao, Khmer or Myanmar,
-// which put no spaces between words: ICU's word break iterator finds them
-// by its dictionaries. Each as [first, end) of the characters `first` to
+// A word in its composed form (NFC), the form dictionaries hold their words
+// in: a letter typed with its marks apart (Vietnamese from Windows'
+// keyboard and code page 1258, "ê" and U+0301) is looked up, ignored,
+// learnt and changed as the letter that holds them. ASCII, and text ICU
+// cannot read, stay as they are.
+std::string Composed(const std::string& word) {
+  if (std::all_of(word.begin(), word.end(), [](char c) { return uint8_t(c) < 0x80; })) return word;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  // UTF-16 takes no more units than UTF-8 bytes; NFC at most three times
+  // as many as it is given.
+  std::vector<UChar> units(word.size());
+  int32_t length = 0;
+  u_strFromUTF8(units.data(), int32_t(units.size()), &length, word.data(), int32_t(word.size()), &status);
+  if (U_FAILURE(status) || unorm2_isNormalized(nfc, units.data(), length, &status)) return word;
+  std::vector<UChar> composed(size_t(length) * 3);
+  length = unorm2_normalize(nfc, units.data(), length, composed.data(), int32_t(composed.size()), &status);
+  std::string out(size_t(length) * 3, '\0');
+  int32_t bytes = 0;
+  u_strToUTF8(out.data(), int32_t(out.size()), &bytes, composed.data(), length, &status);
+  if (U_FAILURE(status)) return word;
+  out.resize(size_t(bytes));
+  return out;
+}
+
+// Whether the dictionary knows the word as written or composed (some hold
+// a few words in a form NFC takes apart: Hindi's letters with a nukta).
+bool Knows(Instance& instance, const std::string& word) {
+  if (instance.dictionary->spell(word)) return true;
+  const std::string composed = Composed(word);
+  return composed != word && instance.dictionary->spell(composed);
+}
+
+// Whether the dictionary holds words of the script of a character written
+// without spaces. A word of none of those scripts is no word of its
+// language: the check leaves it alone.
+bool HoldsScriptOf(Instance& instance, char32_t c) {
+  if (instance.allScripts) return true;
+  UErrorCode status = U_ZERO_ERROR;
+  if (!instance.spacelessScripts) {
+    instance.spacelessScripts.emplace();
+    if (instance.dictionary->get_dict_encoding() != "UTF-8") {
+      instance.allScripts = true;
+      return true;
+    }
+    std::ifstream file(instance.dictionaryFile, std::ios::binary);
+    const std::string words((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (size_t at = 0; at < words.size();) {
+      if (uint8_t(words[at]) < 0x80) {
+        ++at;
+        continue;
+      }
+      const char32_t letter = Decode(words, at);
+      if (IsDictionaryWordCodePoint(letter))
+        instance.spacelessScripts->insert(uscript_getScript(UChar32(letter), &status));
+    }
+  }
+  return instance.spacelessScripts->count(uscript_getScript(UChar32(c), &status)) != 0;
+}
+
+// The words of a run of letters that holds ideographs, kana, Thai, Lao,
+// Khmer or Myanmar, which put no spaces between words: ICU's word break
+// iterator finds them by its dictionaries. Each as [first, end) of the characters `first` to
 // `end`; the whole run where ICU cannot tell.
 std::vector<std::pair<size_t, size_t>> DictionaryWords(const std::vector<char32_t>& chars, size_t first, size_t end) {
   std::u16string units;
@@ -185,14 +256,16 @@ std::vector<std::pair<size_t, size_t>> DictionaryWords(const std::vector<char32_
 // far as the dictionary knows the word with it ("etc.", "z.B."): otherwise
 // the word ends before it, so that a change replaces the letters alone and
 // the sentence keeps its full stop. A run without a letter or a digit is
-// no word.
+// no word. A run that holds a script written without spaces is parted by
+// the dictionary; its words of such a script the dictionary does not hold
+// are left out, so that a Latin word between ideographs is checked alone.
 struct Word {
   size_t firstCharacter;
   size_t characters;
   std::string text;
 };
 
-std::vector<Word> Words(const Instance& instance, const std::string& text, size_t characterLimit) {
+std::vector<Word> Words(Instance& instance, const std::string& text, size_t characterLimit) {
   std::vector<char32_t> chars;
   std::vector<size_t> starts;
   size_t at = 0;
@@ -226,15 +299,21 @@ std::vector<Word> Words(const Instance& instance, const std::string& text, size_
     size_t core = i;
     while (core > first && IsPunctuation(chars[core - 1])) --core;
     if (core == first) continue;
-    if (std::any_of(chars.begin() + ptrdiff_t(first), chars.begin() + ptrdiff_t(core), IsDictionaryScriptCodePoint)) {
-      for (const auto& [from, to] : DictionaryWords(chars, first, core))
+    const auto any = [&](size_t from, size_t to, auto test) {
+      return std::any_of(chars.begin() + ptrdiff_t(from), chars.begin() + ptrdiff_t(to), test);
+    };
+    const auto held = [&](char32_t c) { return IsDictionaryWordCodePoint(c) && HoldsScriptOf(instance, c); };
+    if (any(first, core, IsDictionaryWordCodePoint)) {
+      for (const auto& [from, to] : DictionaryWords(chars, first, core)) {
+        if (any(from, to, IsDictionaryWordCodePoint) && !any(from, to, held)) continue;
         words.push_back({from, to - from, WithoutSoftHyphens(text.substr(starts[from], starts[to] - starts[from]))});
+      }
       continue;
     }
     size_t last = core;
     // A word without closing punctuation is looked up once, by the check.
     for (size_t with = core; core < i && with <= i && instance.dictionary; ++with) {
-      if (instance.dictionary->spell(textOf(with))) {
+      if (Knows(instance, textOf(with))) {
         last = with;
         break;
       }
@@ -295,8 +374,9 @@ QV_SPELL_ENTRY uint16_t QvOrdinal4(uintptr_t instance, uint16_t mode, QvSpellInp
   const std::string text = TextOf(*input);
   if (mode == kQvSpellFindNext) {
     for (const Word& word : Words(*self, text, input->charactersLeft)) {
-      if (self->ignored.count(word.text) != 0) continue;
-      auto change = self->changes.find(word.text);
+      const std::string key = Composed(word.text);
+      if (self->ignored.count(key) != 0) continue;
+      auto change = self->changes.find(key);
       if (change != self->changes.end()) {
         self->suggestions = {change->second};
         self->handedOut = 0;
@@ -306,7 +386,7 @@ QV_SPELL_ENTRY uint16_t QvOrdinal4(uintptr_t instance, uint16_t mode, QvSpellInp
         result->status = kQvSpellReplacementKnown;
         return kQvSpellOK;
       }
-      if (self->dictionary->spell(word.text)) continue;
+      if (Knows(*self, word.text)) continue;
       result->wordOffset = uint16_t(word.firstCharacter);
       result->wordLength = uint16_t(word.characters);
       result->status = kQvSpellWordNotFound;
@@ -321,7 +401,7 @@ QV_SPELL_ENTRY uint16_t QvOrdinal4(uintptr_t instance, uint16_t mode, QvSpellInp
       std::string word;
       size_t at = 0;
       for (uint16_t n = 0; n < input->charactersLeft && at < text.size(); ++n) Decode(text, at);
-      word = WithoutSoftHyphens(text.substr(0, at));
+      word = Composed(WithoutSoftHyphens(text.substr(0, at)));
       self->suggestions = word.empty() ? std::vector<std::string>() : self->dictionary->suggest(word);
       self->handedOut = 0;
     }
@@ -352,6 +432,9 @@ QV_SPELL_ENTRY uint16_t QvOrdinal7(uintptr_t instance, const char* path, const c
   Instance* self = Find(instance);
   if (self == nullptr) return kQvSpellBadInstance;
   self->dictionary = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+  self->dictionaryFile = dic;
+  self->spacelessScripts.reset();
+  self->allScripts = false;
   self->extraWordCharacters.clear();
   const std::string& extra = self->dictionary->get_wordchars_cpp();
   for (size_t at = 0; at < extra.size();) self->extraWordCharacters.push_back(Decode(extra, at));
@@ -370,7 +453,7 @@ QV_SPELL_ENTRY uint16_t QvOrdinal8(uintptr_t instance, const char* path, uint32_
   std::ifstream words(self->userPath);
   std::string word;
   while (std::getline(words, word)) {
-    if (!word.empty()) self->dictionary->add(word);
+    if (!word.empty()) self->dictionary->add(Composed(word));
   }
   if (id != nullptr) *id = instance;
   if (flag != nullptr) *flag = 1;
@@ -378,13 +461,13 @@ QV_SPELL_ENTRY uint16_t QvOrdinal8(uintptr_t instance, const char* path, uint32_
 }
 
 // A word handed in is looked up, ignored, added and changed without its
-// soft hyphens, as the words of a text are.
+// soft hyphens and composed, as the words of a text are.
 QV_SPELL_ENTRY uint16_t QvOrdinal9(uintptr_t instance, uintptr_t list, const char* given) {
   std::lock_guard<std::mutex> guard(sLock);
   Instance* self = Find(instance);
   if (self == nullptr) return kQvSpellBadInstance;
   if (given == nullptr || std::strchr(given, '\n') != nullptr) return kQvSpellBadArgument;
-  const std::string word = WithoutSoftHyphens(given);
+  const std::string word = Composed(WithoutSoftHyphens(given));
   if (word.empty()) return kQvSpellBadArgument;
   if (list == kQvSpellIgnoreList) {
     self->ignored.insert(word);
@@ -404,7 +487,7 @@ QV_SPELL_ENTRY uint16_t QvOrdinal10(uintptr_t instance, uint32_t list, const cha
   Instance* self = Find(instance);
   if (self == nullptr) return kQvSpellBadInstance;
   if (list != kQvSpellChangeList || word == nullptr || replacement == nullptr) return kQvSpellBadArgument;
-  const std::string key = WithoutSoftHyphens(word);
+  const std::string key = Composed(WithoutSoftHyphens(word));
   if (key.empty()) return kQvSpellBadArgument;
   self->changes[key] = replacement;
   return kQvSpellOK;
