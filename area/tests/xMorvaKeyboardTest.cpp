@@ -157,17 +157,40 @@ class LineKeyTest : public KeyTest {
   }
 };
 
+// End stops before the space that closes a line, and after the last
+// character of a line that closes with none (Japanese, a word broken by
+// force, never inside a cluster); repeated, it walks down. Shift-End
+// selects to the line's end. Each row: a paragraph (none: the fixture's),
+// and whether End stops after its lines' last character.
 TEST_F(LineKeyTest, EndStopsBeforeTheLinesLastCharacterAndWalksDownWhenRepeated) {
-  Caret(3);
-  Press(kKeyEnd);
-  const int32_t first = Sel().first;
-  EXPECT_EQ(LineOf(first), LineOf(0));
-  EXPECT_NE(LineOf(first + 1), LineOf(0));
-  Press(kKeyEnd);
-  const int32_t second = Sel().first;
-  EXPECT_GT(second, first + 1);
-  EXPECT_EQ(LineOf(second), LineOf(first + 1));
-  EXPECT_NE(LineOf(second + 1), LineOf(second));
+  std::u16string forced;
+  for (int i = 0; i < 80; ++i) forced += u"a\u0323\u0302";
+  for (const auto& [text, after] : {std::pair{std::u16string(), false},
+                                    {u"\u305D\u306E\u591C\u3001\u5F7C\u5973\u306F\u30D9\u30E9\u30F3\u30C0"
+                                     u"\u306B\u51FA\u3066\u3001\u3057\u3070\u3089\u304F\u6708\u3092\u7720"
+                                     u"\u3081\u3066\u3044\u305F\u3002", true},
+                                    {forced, true}}) {
+    if (!text.empty()) {
+      Select(0, Text()->GetLength());
+      for (int i = 0; i < 4; ++i)
+        for (const char16_t unit : text) document->TypeCharacter(unit);
+      Type("\nlast");
+    }
+    Caret(3);
+    Press(kKeyEnd);
+    const int32_t first = Sel().first;
+    const int32_t lineEnd = after ? first : first + 1;
+    EXPECT_EQ(LineOf(lineEnd - 1), LineOf(0)) << after;
+    EXPECT_NE(LineOf(lineEnd), LineOf(0)) << after;
+    Press(kKeyEnd);
+    const int32_t second = Sel().first;
+    EXPECT_GT(second, lineEnd);
+    EXPECT_EQ(LineOf(second - (after ? 1 : 0)), LineOf(lineEnd));
+    EXPECT_NE(LineOf(second + (after ? 0 : 1)), LineOf(lineEnd));
+    Caret(3);
+    Press(kKeyEnd, kShift);
+    EXPECT_EQ(Sel(), Pair(3, lineEnd));
+  }
 }
 
 TEST_F(LineKeyTest, HomeGoesToTheLineStartAndFromThereToTheLineBefore) {

@@ -328,10 +328,11 @@ void xMorvaKeyboard::KeyEnd(const VShortcut& key) {
   const int32_t moving = (s != e && !anchor) ? e : s;
   int32_t ls = 0, le = 0;
   GetCaretLineBounds(fDocument, moving, ls, le);
-  // Already before the character that ends the line: on to the next
-  // line's end. Two past the line's end lies beyond the text on its last
-  // line; the caret stops at the text's end there.
-  if (e + 1 == le && e < length) GetCaretLineBounds(fDocument, std::min(le + 2, length), ls, le);
+  // Already where End stops, before the character that closes the line:
+  // on to the next line's end. Two past the line's end lies beyond the
+  // text on its last line; the caret stops at the text's end there.
+  if (e < le && e < length && LineEndStop(ls, le) == e)
+    GetCaretLineBounds(fDocument, std::min(le + 2, length), ls, le);
   if (key.IsShift()) {
     if (!anchor) {
       Select(s, le);
@@ -343,9 +344,16 @@ void xMorvaKeyboard::KeyEnd(const VShortcut& key) {
     }
   } else {
     fDocument.SetSelectionBackward(false);
-    PutCaret(le > 0 && le < length ? le - 1 : le);
+    PutCaret(LineEndStop(ls, le));
   }
   Show();
+}
+
+int32_t xMorvaKeyboard::LineEndStop(int32_t ls, int32_t le) {
+  if (le <= ls || le >= fText->GetLength()) return le;
+  const int32_t last = fText->CharacterStep(le, false);
+  Select(last, le);
+  return fText->SelectionEndsWithSpace() || fText->SelectionEndsWithParagraphEnd() ? last : le;
 }
 
 // ---- Left and Right.

@@ -58,6 +58,12 @@ class xMorvaKeyboard {
   int32_t KeyEnter(const VShortcut& key);
   void KeyHome(const VShortcut& key);
   void KeyEnd(const VShortcut& key);
+  // Where End stops on the line [ls, le): before the character that
+  // closes it where that is a space, the paragraph's end or a break; after
+  // its last character where the line ends with none (Chinese and Japanese
+  // lines, a word broken by force, a hyphen); at the text's end. The
+  // selection is left anywhere.
+  int32_t LineEndStop(int32_t ls, int32_t le);
   int32_t KeyPage(const VShortcut& key);
   void KeyPicture(int16_t keyCode, const VShortcut& key, xMorvaPicturesInPage& pictures);
   void KeyLeft(const VShortcut& key);
