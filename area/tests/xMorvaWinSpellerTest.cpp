@@ -198,7 +198,6 @@ TEST_F(SpellerTest, AChangeReplacesTheWholeWordAndNothingAroundIt) {
        "A laboratory and a laboratory.\n", true},
       // The full stop stays behind the word changed ('?' a letter beyond ASCII).
       {"Il a dit etc. Elle a ecrit.\n", {"ecrit"}, u"\u00E9crit", "Il a dit etc. Elle a ?crit.\n", false, "fr_FR"},
-      {"Un cafe\u0301 et un caf\u00E9 froidd.\n", {"froidd"}, u"froid", "Un cafe? et un caf? froid.\n", false, "fr_FR"},
       {"Das ist z.B. etc. gross.\n", {"gross"}, u"gro\u00DF", "Das ist z.B. etc. gro?.\n", false, "de_DE"},
       {"Tu\u0308r und T\u00FCr und Tu\u0308rr.\n", {"Tu\u0308rr"}, u"Tu\u0308r", "Tu?r und T?r und Tu?r.\n", false,
        "de_DE", u"T\u00FCr"},

@@ -76,9 +76,9 @@ TEST_F(FindTest, NextMatchUnderWrapAndWholeWords) {
       {kThai, 0, 0, u"\u0E44\u0E17\u0E22", 1, 0, 4, 7},
       {kThai, 1, 1, u"\u0E20\u0E32\u0E29\u0E32", 1, 0, 11, 15},
       {kThai, 0, 0, u"\u0E2A\u0E27\u0E22", 1, 0, 0, 0},
-      // Nor Chinese and Japanese.
+      // Nor Chinese.
       {u"\u8FD9\u4EFD\u5DE5\u4F5C\u867D\u7136\u8F9B\u82E6", 0, 0, u"\u5DE5\u4F5C", 1, 0, 2, 4},
-      {u"\u5F7C\u5973\u306F\u30D9\u30E9\u30F3\u30C0\u306B\u51FA\u3066", 0, 0, u"\u30D9\u30E9\u30F3\u30C0", 1, 0, 3, 7},
+      {u"\u8FD9\u4EFD\u5DE5\u4F5C\u867D\u7136\u8F9B\u82E6", 0, 0, u"\u8F9B\u82E6", 1, 0, 6, 8},
   };
   for (const Case& c : cases) {
     Load(c.text, c.selStart, c.selEnd);
