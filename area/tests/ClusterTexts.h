@@ -26,29 +26,21 @@ inline const std::u16string kTexts[] = {
     u"Cafe\u0301 nai\u0308ve a\u0323\u0302!",
 };
 
-// The places ICU's character break iterator gives a text, 0 and its length
-// among them.
-inline std::vector<int32_t> ClusterEdges(const std::u16string& text) {
+// The places ICU's break iterator of the kind gives a text, 0 and its
+// length among them.
+inline std::vector<int32_t> BreakEdges(UBreakIteratorType kind, const std::u16string& text) {
   UErrorCode status = U_ZERO_ERROR;
   UBreakIterator* iterator =
-      ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+      ubrk_open(kind, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
   std::vector<int32_t> edges;
   for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) edges.push_back(at);
   ubrk_close(iterator);
   return edges;
 }
 
-// The places ICU's word break iterator gives a text, 0 and its length
-// among them.
-inline std::vector<int32_t> WordEdges(const std::u16string& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  UBreakIterator* iterator =
-      ubrk_open(UBRK_WORD, "", reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
-  std::vector<int32_t> edges;
-  for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) edges.push_back(at);
-  ubrk_close(iterator);
-  return edges;
-}
+// Its cluster edges (character break iterator) and word edges.
+inline std::vector<int32_t> ClusterEdges(const std::u16string& text) { return BreakEdges(UBRK_CHARACTER, text); }
+inline std::vector<int32_t> WordEdges(const std::u16string& text) { return BreakEdges(UBRK_WORD, text); }
 
 // The text's clusters, one string each.
 inline std::vector<std::u16string> ClustersOf(const std::u16string& text) {
