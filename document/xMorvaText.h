@@ -131,7 +131,8 @@ class xMorvaTextInterface : public xMorvaUndoEngine {
   // replacement stays selected, and with none nothing changes. -1, with
   // nothing changed, for what only one replacement at a time does: a
   // pattern or replacement holding a paragraph end, paragraph properties to
-  // set, or a replacement the text refuses.
+  // set, a replacement the text refuses, or a whole word that starts or
+  // ends with a unit whose words the dictionary parts.
   virtual int32_t ReplaceEveryMatch(const VString& text, bool wholeWord, bool caseSensitive, VMemHandle units,
                                     int32_t positions, const xMorvaProperties& values,
                                     const xMorvaPropertiesStates& states) {

@@ -479,6 +479,10 @@ int32_t xMorvaEngine::ReplaceEveryMatch(const VString& text, bool wholeWord, boo
   // around, which the scratch engine does not hold.
   if (pattern.empty() || pattern.find(char16_t(kUnitParagraphEnd)) != std::u16string::npos)
     return kOneAtATime;
+  // A whole word's edge between ideographs, kana or Thai is where the
+  // dictionary puts one in the text as each replacement leaves it.
+  if (wholeWord && (IsDictionaryWordUnit(pattern.front()) || IsDictionaryWordUnit(pattern.back())))
+    return kOneAtATime;
   std::vector<uint16_t> ids;
   if (!CharacterIdsToSet(states, ids)) return kOneAtATime;
   if (CheckHandle(units, positions) != 0 || fStream == 0) return kOneAtATime;

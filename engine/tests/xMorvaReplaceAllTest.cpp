@@ -272,6 +272,11 @@ TEST_F(ReplaceAllTest, OneWalkLeavesWhatOneReplacementAfterAnotherLeaves) {
       {"paragraph end in the pattern", {T(u"cat\rcat\rdog")}, {u"t\rc", u"-", 0, 0, 1, 0, 0, -1, 0, false, false}},
       {"paragraph end in the replacement", {T(u"cat cat")}, {u" ", u"\r", 0, 0, 1, 0, 0, -1, 0, false, false}},
       {"paragraph property set", {T(u"cat\rcat")}, {u"cat", u"dog", 0, 0, 1, 0, 0, -1, 0, true, false}},
+      {"whole word the dictionary parts",
+       {T(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21 \u8FD9\u4EFD\u5DE5\u4F5C\u867D\u7136")},
+       {u"\u0E2A\u0E27\u0E22", u"x", 1, 0, 1, 0, 0, -1, 0, false, false}},
+      {"whole word the dictionary parts, Chinese",
+       {T(u"\u8FD9\u4EFD\u5DE5\u4F5C\u867D\u7136")}, {u"\u4F5C\u867D", u"x", 1, 0, 1, 0, 0, -1, 0, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
