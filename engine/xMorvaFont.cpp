@@ -496,17 +496,22 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
     const int32_t share = fExtraLeft / fSpacesLeft;
     fExtraLeft -= share;
     fSpacesLeft -= 1;
-    const int32_t advance = int32_t(UnitWidth(unit) + share);
+    // The space keeps the fraction of its width: the extra width was
+    // counted against the line's natural width, spaces at their real
+    // widths, so the line ends where a right-aligned one of that width
+    // ends instead of a fraction of a pixel short at every space.
+    const double advance = UnitWidth(unit) + share;
     double x = 0;
     double y = 0;
-    if (fPort != nullptr) fPort->GetPenPosition(x, y);
-    if ((flags & kFontDraw) && fPort != nullptr && advance > 0) {
+    if (fPort == nullptr) return;
+    fPort->GetPenPosition(x, y);
+    if ((flags & kFontDraw) && advance > 0) {
       if (fBackColour != -1) FillBackground(x, advance, fBackColour);
       if (fUnderline != 0 && fUnderline != 2) DrawUnderline('x', x, advance);
       if (fStrikeOut) DrawStrike(x, advance);
-      DrawSpaceMark(int32_t(x), int32_t(y), advance);
+      DrawSpaceMark(int32_t(x), int32_t(y), int32_t(advance));
     }
-    MovePenBy(advance);
+    fPort->MoveTo(x + advance, y, false);
     return;
   }
   // Words-only underline draws a run from each space on.

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -651,6 +653,113 @@ TEST_F(Drawing, PrintsThreePagesIntoAPdf) {
     EXPECT_EQ(text.rfind(word, 0), 0u) << page << ": " << word << " / " << text.substr(0, 40);
   }
   EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+}
+
+
+// The words pdftotext finds on a printed page, with their boxes, in order.
+struct PrintedWord {
+  double xMin, yMin, xMax;
+  std::string text;
+};
+std::vector<PrintedWord> PrintedWords(const std::string& pdf) {
+  std::vector<PrintedWord> words;
+  const std::string boxes = Output("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+  return words;
+}
+
+// Paragraphs drawn on the screen and printed, on one page as tall as the
+// text, 240 pixels wide, its column 200 (margins of 20): the drawing, the
+// lines' tops on it (one more: where the last ends) and the printed words.
+struct Shown {
+  std::unique_ptr<VDIBPort> canvas;
+  std::vector<int32_t> tops;
+  std::vector<PrintedWord> words;
+};
+
+class DrawnAndPrinted : public Drawing {
+ protected:
+  Shown Show(const Stream& body) {
+    Shown shown;
+    LoadPart(kPartBody, body);
+    document->Params().SetPageSize(240, 4000);
+    Compose();
+    shown.tops.push_back(drawing->GetPageTop(0) + document->GetParams().GetBands(false).topMargin);
+    for (int32_t i = 0; i < lines[0]->GetLineCount(); ++i)
+      shown.tops.push_back(shown.tops.back() + lines[0]->GetLine(i).height);
+    shown.canvas = Canvas(shown.tops.back() + 10);
+    Draw(*shown.canvas, nullptr, kDrawPaint);
+    char pattern[] = "/tmp/qvdrawXXXXXX";
+    EXPECT_NE(mkdtemp(pattern), nullptr);
+    const std::string pdf = std::string(pattern) + "/lines.pdf";
+    EXPECT_EQ(PrintInChild(*drawing, 1, 1, pdf, nullptr), 0);
+    shown.words = PrintedWords(pdf);
+    EXPECT_EQ(std::system(("rm -rf '" + std::string(pattern) + "'").c_str()), 0);
+    return shown;
+  }
+  int16_t Face(const char* name) {
+    VStr<64> face;
+    face.SetAnsiCText(name);
+    return document->FontIndexForName(face);
+  }
+  // The column right of the rightmost ink of the page between two rows, 0
+  // for none.
+  static int32_t InkEnd(const VDIBPort& canvas, int32_t top, int32_t bottom) {
+    int32_t end = 0;
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = std::max(end, kPageLeft + 1); x < kPageLeft + 240; ++x)
+        if (Pixel(canvas, x, y) != kWhite) end = x + 1;
+    return end;
+  }
+};
+
+// Justified paragraphs in each face of the pinned set, at sizes whose
+// spaces are fractions of a pixel and two whose are not, each followed by
+// a right-aligned line of the word the lines end with: every justified
+// line but the paragraph's last ends where that line ends, within a pixel,
+// on the screen and on paper.
+TEST_F(DrawnAndPrinted, JustifiedLinesEndWhereARightAlignedLineEnds) {
+  const struct Row {
+    const char* face;
+    int32_t size;
+  } rows[] = {{"Liberation Sans", 10}, {"Liberation Sans", 12}, {"Liberation Serif", 11}, {"Liberation Serif", 12},
+              {"Liberation Serif", 24}, {"Liberation Mono", 10}, {"Liberation Mono", 12}};
+  Stream body;
+  for (const Row& row : rows) {
+    body.Record(kPropFont, Face(row.face)).Record(kPropSize, row.size);
+    std::u16string words;
+    for (int i = 0; i < 16; ++i) words += u"wax ";
+    body.Record(kPropAlignment, 3).Text(words + u"\r").Record(kPropAlignment, 2).Text(u"wax\r");
+  }
+  const Shown shown = Show(body);
+  int32_t line = 0;
+  size_t word = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.face << " " << row.size);
+    // The paragraph's lines, then the right-aligned one; on paper, each
+    // line's words.
+    std::vector<int32_t> justified;
+    while (line < lines[0]->GetLineCount() && !(lines[0]->GetLine(line).flags & kLineLastOfParagraph))
+      justified.push_back(line++);
+    ASSERT_GE(justified.size(), 2u);
+    const int32_t right = line + 1;
+    line += 2;
+    const int32_t end = InkEnd(*shown.canvas, shown.tops[right], shown.tops[right + 1]);
+    for (int32_t j : justified) EXPECT_NEAR(InkEnd(*shown.canvas, shown.tops[j], shown.tops[j + 1]), end, 1) << "line " << j;
+    std::vector<double> ends;
+    while (word < shown.words.size()) {
+      const double y = shown.words[word].yMin;
+      double lineEnd = 0;
+      for (; word < shown.words.size() && std::abs(shown.words[word].yMin - y) < 0.5; ++word)
+        lineEnd = std::max(lineEnd, shown.words[word].xMax);
+      ends.push_back(lineEnd);
+      if (ends.size() == justified.size() + 2) break;
+    }
+    ASSERT_EQ(ends.size(), justified.size() + 2);
+    for (size_t j = 0; j < justified.size(); ++j) EXPECT_NEAR(ends[j], ends.back(), 0.75) << "printed line " << j;
+  }
 }
 
 }  // namespace
