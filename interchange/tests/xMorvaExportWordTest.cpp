@@ -279,8 +279,9 @@ TEST_F(ExportWord, SectionTableAndProperties) {
   EXPECT_EQ(0u, sepx % kWordPage) << "after the last page of runs";
   const uint16_t cb = U16(s.main, sepx);
   ASSERT_EQ(32u, cb) << "the distances, the page's sides and the margins";
+  // A5 as a file gives it: the paper's exact width.
   EXPECT_EQ(0xB01F, U16(s.main, sepx + 10));
-  EXPECT_EQ(PixelsToTwips(TwipsToPixels(8391)), U16(s.main, sepx + 12));
+  EXPECT_EQ(8391, U16(s.main, sepx + 12));
   EXPECT_EQ(0xB020, U16(s.main, sepx + 14));
   EXPECT_EQ(0xB021, U16(s.main, sepx + 18));
   EXPECT_EQ(PixelsToTwips(TwipsToPixels(1417)), U16(s.main, sepx + 20));
@@ -408,8 +409,11 @@ TEST_F(ExportWord, RoundTripKeepsThePageSettings) {
     params.SetFirstPageNumber(row.firstPage);
     auto copy = RoundTrip(*document);
     const xMorvaDocParams& back = copy->GetParams();
-    EXPECT_EQ(back.GetPageWidth(), params.GetPageWidth());
-    EXPECT_EQ(back.GetPageHeight(), params.GetPageHeight());
+    // The page as the file gives it: its paper (Letter) in its exact size.
+    int32_t pageWidth = 0, pageHeight = 0;
+    document->GetPageTwips(pageWidth, pageHeight);
+    EXPECT_EQ(back.GetPageWidth(), TwipsToPixels(pageWidth));
+    EXPECT_EQ(back.GetPageHeight(), TwipsToPixels(pageHeight));
     EXPECT_EQ(back.GetLeftMargin(), params.GetLeftMargin());
     EXPECT_EQ(back.GetRightMargin(), params.GetRightMargin());
     EXPECT_EQ(back.GetBands(false).topMargin, bands.topMargin);
@@ -590,8 +594,11 @@ TEST_F(ExportWord, ThreeRoundTripsKeepThePageAndTheSheets) {
       if (trip > 0) {
         EXPECT_EQ(trips[0]->StyleSheetIds(), copy.StyleSheetIds());
       }
-      EXPECT_EQ(back.GetPageWidth(), params.GetPageWidth());
-      EXPECT_EQ(back.GetPageHeight(), params.GetPageHeight());
+      // The page as the file gives it, its paper in its exact size.
+      int32_t pageWidth = 0, pageHeight = 0;
+      document->GetPageTwips(pageWidth, pageHeight);
+      EXPECT_EQ(back.GetPageWidth(), TwipsToPixels(pageWidth));
+      EXPECT_EQ(back.GetPageHeight(), TwipsToPixels(pageHeight));
       EXPECT_EQ(back.GetLeftMargin(), params.GetLeftMargin());
       EXPECT_EQ(back.GetRightMargin(), params.GetRightMargin());
       EXPECT_EQ(back.GetDifferentFirstPage(), params.GetDifferentFirstPage());
