@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "document/xMorvaDocParams.h"
 #include "document/xMorvaDocumentInterface.h"
@@ -661,6 +662,34 @@ __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, u
   }
   if (fCase == 1) return ClusterUnitWidth(UpperCase(c), before);
   return ClusterUnitWidth(c, before);
+}
+
+double xMorvaFont::MeasureHyphenAside(uint16_t unit) {
+  const uint16_t previous = fPrevious;
+  char16_t cluster[kClusterCapacity];
+  std::copy(std::begin(fCluster), std::end(fCluster), cluster);
+  const int32_t clusterLength = fClusterLength;
+  const char32_t clusterLast = fClusterLast;
+  const double clusterWidth = fClusterWidth;
+  const uint32_t recentStart = fRecentStart;
+  const uint32_t recentEnd = fRecentEnd;
+  const uint8_t smallCapitals = fSmallCapitals;
+  BreakCluster();
+  const double width = MeasureCharWidth(&unit, &unit + 1);
+  // The ring keeps more units than a run looks back at: the one slot the
+  // hyphen took holds none of those before it.
+  fPrevious = previous;
+  std::copy(std::begin(cluster), std::end(cluster), fCluster);
+  fClusterLength = clusterLength;
+  fClusterLast = clusterLast;
+  fClusterWidth = clusterWidth;
+  fRecentStart = recentStart;
+  fRecentEnd = recentEnd;
+  if (fSmallCapitals != smallCapitals) {
+    fSmallCapitals = smallCapitals;
+    SelectEffectiveSize();
+  }
+  return width;
 }
 
 double xMorvaFont::MeasureCaseChar(uint16_t unit) {

@@ -762,4 +762,58 @@ TEST_F(DrawnAndPrinted, JustifiedLinesEndWhereARightAlignedLineEnds) {
   }
 }
 
+// A soft hyphen inside a word, and characters that show nothing (joiners,
+// a zero-width space, a word joiner, a byte-order mark, a grapheme joiner,
+// a selector), take no room and draw nothing: each line is drawn, pixel
+// for pixel, and printed, word for word, as the same text without them.
+TEST_F(DrawnAndPrinted, WhatShowsNothingTakesNoRoom) {
+  const Stream hyphen = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(173), 2);
+  const struct Row {
+    const char* face;
+    int32_t size;
+    Stream with;
+    std::u16string without;
+  } rows[] = {
+      {"Liberation Serif", 12, Stream().Text(u"The qu").Raw(hyphen).Text(u"ick brown fox jumps"),
+       u"The quick brown fox jumps"},
+      {"Liberation Sans", 10, Stream().Text(u"Ta").Raw(hyphen).Text(u"ble, o").Raw(hyphen).Text(u"ver 12,5"),
+       u"Table, over 12,5"},
+      {"Liberation Mono", 11, Stream().Text(u"ab").Raw(hyphen).Text(u"c de"), u"abc de"},
+      {"Liberation Sans", 12, Stream().Text(u"a\u200Bb c\u2060d e\uFEFFf g\u200Dh i\u200Cj k\u034Fl m\uFE0Fn"),
+       u"ab cd ef gh ij kl mn"},
+  };
+  // Each row's face on a paragraph of its own: both lines start in it.
+  Stream body;
+  for (const Row& row : rows) {
+    body.Record(kPropFont, Face(row.face)).Record(kPropSize, row.size).Text(u"\r");
+    body.Raw(row.with).Text(u"\r").Text(row.without + u"\r");
+  }
+  const Shown shown = Show(body);
+  ASSERT_EQ(lines[0]->GetLineCount(), int32_t(3 * std::size(rows)) + 1);  // and the last, empty
+  size_t word = 0;
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    SCOPED_TRACE(testing::Message() << rows[r].face << " " << rows[r].size << ", row " << r);
+    const int32_t with = int32_t(3 * r + 1);
+    const int32_t height = shown.tops[with + 1] - shown.tops[with];
+    ASSERT_EQ(shown.tops[with + 2] - shown.tops[with + 1], height);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < shown.canvas->GetWidth(); ++x)
+        differ += Pixel(*shown.canvas, x, shown.tops[with] + y) != Pixel(*shown.canvas, x, shown.tops[with + 1] + y);
+    EXPECT_EQ(differ, 0);
+    // The words of the two lines, in pairs.
+    std::vector<PrintedWord> printed[2];
+    for (auto& words : printed) {
+      const double y = word < shown.words.size() ? shown.words[word].yMin : 0;
+      for (; word < shown.words.size() && std::abs(shown.words[word].yMin - y) < 0.5; ++word)
+        words.push_back(shown.words[word]);
+    }
+    ASSERT_EQ(printed[0].size(), printed[1].size());
+    for (size_t i = 0; i < printed[0].size(); ++i) {
+      EXPECT_NEAR(printed[0][i].xMin, printed[1][i].xMin, 0.01) << printed[1][i].text;
+      EXPECT_NEAR(printed[0][i].xMax, printed[1][i].xMax, 0.01) << printed[1][i].text;
+    }
+  }
+}
+
 }  // namespace
