@@ -30,8 +30,8 @@ constexpr int32_t kWordFastSaved = 1096;
 // The built-in style number (sti) of Word's default paragraph font.
 constexpr uint16_t kWordStiDefaultParagraphFont = 65;
 
-// The most characters a string of the document informations' table
-// (SttbfAssoc) may hold: Word writes and reads no more.
+// The most characters the format allows a string of the document
+// informations' table (SttbfAssoc).
 constexpr uint16_t kWordLongestAssociatedString = 255;
 
 // The fields of the file information block the import uses. A Word 97 block
