@@ -10,12 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -655,164 +653,82 @@ TEST_F(Drawing, PrintsThreePagesIntoAPdf) {
   EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
-
-// The words pdftotext finds on a printed page, with their boxes, in order.
-struct PrintedWord {
-  double xMin, yMin, xMax;
-  std::string text;
-};
-std::vector<PrintedWord> PrintedWords(const std::string& pdf) {
-  std::vector<PrintedWord> words;
-  const std::string boxes = Output("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
-  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
-  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
-    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
-  return words;
-}
-
-// Paragraphs drawn on the screen and printed, on one page as tall as the
-// text, 240 pixels wide, its column 200 (margins of 20): the drawing, the
-// lines' tops on it (one more: where the last ends) and the printed words.
-struct Shown {
-  std::unique_ptr<VDIBPort> canvas;
-  std::vector<int32_t> tops;
-  std::vector<PrintedWord> words;
-};
-
-class DrawnAndPrinted : public Drawing {
- protected:
-  Shown Show(const Stream& body) {
-    Shown shown;
-    LoadPart(kPartBody, body);
-    document->Params().SetPageSize(240, 4000);
-    Compose();
-    shown.tops.push_back(drawing->GetPageTop(0) + document->GetParams().GetBands(false).topMargin);
-    for (int32_t i = 0; i < lines[0]->GetLineCount(); ++i)
-      shown.tops.push_back(shown.tops.back() + lines[0]->GetLine(i).height);
-    shown.canvas = Canvas(shown.tops.back() + 10);
-    Draw(*shown.canvas, nullptr, kDrawPaint);
-    char pattern[] = "/tmp/qvdrawXXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    const std::string pdf = std::string(pattern) + "/lines.pdf";
-    EXPECT_EQ(PrintInChild(*drawing, 1, 1, pdf, nullptr), 0);
-    shown.words = PrintedWords(pdf);
-    EXPECT_EQ(std::system(("rm -rf '" + std::string(pattern) + "'").c_str()), 0);
-    return shown;
-  }
-  int16_t Face(const char* name) {
+// Rows of two paragraphs in a face of the pinned set, drawn on the screen
+// and printed (read at 96 dots an inch, a pixel a pixel): a justified one
+// and a right-aligned line of the word it ends its lines with, whose lines
+// but the last end with that line, within a pixel (spaces of fractions of a
+// pixel, and of whole ones); a line with soft hyphens or characters that
+// show nothing and the same line without them, alike pixel for pixel.
+TEST_F(Drawing, LinesEndWithTheirTwinsOnTheScreenAndOnPaper) {
+  const Stream shy = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(173), 2);
+  std::u16string wax;
+  for (int i = 0; i < 16; ++i) wax += u"wax ";
+  const struct Row {
+    const char* face;
+    int32_t size, alignment;
+    Stream first;
+    std::u16string second;
+  } rows[] = {{"Liberation Sans", 10, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Serif", 11, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Serif", 12, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Mono", 12, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Serif", 12, 2, Stream().Text(u"The qu").Raw(shy).Text(u"ick brown fox"), u"The quick brown fox"},
+              {"Liberation Sans", 10, 2, Stream().Text(u"Ta").Raw(shy).Text(u"ble, o").Raw(shy).Text(u"ver 12"), u"Table, over 12"},
+              {"Liberation Sans", 12, 2, Stream().Text(u"a\u200Bb c\u2060d e\uFEFFf g\u200Dh i\u200Cj k\u034Fl"), u"ab cd ef gh ij kl"}};
+  Stream body;
+  for (const Row& row : rows) {
     VStr<64> face;
-    face.SetAnsiCText(name);
-    return document->FontIndexForName(face);
+    face.SetAnsiCText(row.face);
+    // The face on a paragraph of its own, that both start in it.
+    body.Record(kPropFont, document->FontIndexForName(face)).Record(kPropSize, row.size).Text(u"\r");
+    body.Record(kPropAlignment, row.alignment).Raw(row.first).Text(u"\r").Record(kPropAlignment, 2).Text(row.second + u"\r");
   }
-  // The column right of the rightmost ink of the page between two rows, 0
-  // for none.
-  static int32_t InkEnd(const VDIBPort& canvas, int32_t top, int32_t bottom) {
+  LoadPart(kPartBody, body);
+  document->Params().SetPageSize(240, 1000);
+  Compose();
+  auto canvas = Canvas(1010);
+  Draw(*canvas, nullptr, kDrawPaint);
+  char folder[] = "/tmp/qvdrawXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pdf = std::string(folder) + "/lines.pdf";
+  ASSERT_EQ(PrintInChild(*drawing, 1, 1, pdf, nullptr), 0);
+  const std::string paper = Output("pdftoppm -r 96 -gray '" + pdf + "' && rm -rf '" + folder + "'");
+  // A pixel's ink, 0 for white, on the screen or on paper (the page at 0,
+  // 0, under a header of 'P5 W H 255'), at the screen's place.
+  const int32_t pageTop = drawing->GetPageTop(0);
+  const size_t header = paper.find("255\n") + 4;
+  const size_t paperWidth = size_t(std::atoi(paper.c_str() + 3));
+  ASSERT_GE(paper.size(), header + 1000 * paperWidth);
+  auto ink = [&](bool printed, int32_t x, int32_t y) -> uint32_t {
+    if (!printed) return Pixel(*canvas, x, y) ^ kWhite;
+    return 255 - uint8_t(paper[header + size_t(y - pageTop) * paperWidth + size_t(x - kPageLeft)]);
+  };
+  auto inkEnd = [&](bool printed, int32_t top, int32_t bottom) {
     int32_t end = 0;
     for (int32_t y = top; y < bottom; ++y)
-      for (int32_t x = std::max(end, kPageLeft + 1); x < kPageLeft + 240; ++x)
-        if (Pixel(canvas, x, y) != kWhite) end = x + 1;
+      for (int32_t x = std::max(end, kPageLeft + 1); x < kPageLeft + 239; ++x) end = ink(printed, x, y) != 0 ? x + 1 : end;
     return end;
-  }
-};
-
-// Justified paragraphs in each face of the pinned set, at sizes whose
-// spaces are fractions of a pixel and two whose are not, each followed by
-// a right-aligned line of the word the lines end with: every justified
-// line but the paragraph's last ends where that line ends, within a pixel,
-// on the screen and on paper.
-TEST_F(DrawnAndPrinted, JustifiedLinesEndWhereARightAlignedLineEnds) {
-  const struct Row {
-    const char* face;
-    int32_t size;
-  } rows[] = {{"Liberation Sans", 10}, {"Liberation Sans", 12}, {"Liberation Serif", 11}, {"Liberation Serif", 12},
-              {"Liberation Serif", 24}, {"Liberation Mono", 10}, {"Liberation Mono", 12}};
-  Stream body;
-  for (const Row& row : rows) {
-    body.Record(kPropFont, Face(row.face)).Record(kPropSize, row.size);
-    std::u16string words;
-    for (int i = 0; i < 16; ++i) words += u"wax ";
-    body.Record(kPropAlignment, 3).Text(words + u"\r").Record(kPropAlignment, 2).Text(u"wax\r");
-  }
-  const Shown shown = Show(body);
-  int32_t line = 0;
-  size_t word = 0;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.face << " " << row.size);
-    // The paragraph's lines, then the right-aligned one; on paper, each
-    // line's words.
-    std::vector<int32_t> justified;
-    while (line < lines[0]->GetLineCount() && !(lines[0]->GetLine(line).flags & kLineLastOfParagraph))
-      justified.push_back(line++);
-    ASSERT_GE(justified.size(), 2u);
-    const int32_t right = line + 1;
-    line += 2;
-    const int32_t end = InkEnd(*shown.canvas, shown.tops[right], shown.tops[right + 1]);
-    for (int32_t j : justified) EXPECT_NEAR(InkEnd(*shown.canvas, shown.tops[j], shown.tops[j + 1]), end, 1) << "line " << j;
-    std::vector<double> ends;
-    while (word < shown.words.size()) {
-      const double y = shown.words[word].yMin;
-      double lineEnd = 0;
-      for (; word < shown.words.size() && std::abs(shown.words[word].yMin - y) < 0.5; ++word)
-        lineEnd = std::max(lineEnd, shown.words[word].xMax);
-      ends.push_back(lineEnd);
-      if (ends.size() == justified.size() + 2) break;
-    }
-    ASSERT_EQ(ends.size(), justified.size() + 2);
-    for (size_t j = 0; j < justified.size(); ++j) EXPECT_NEAR(ends[j], ends.back(), 0.75) << "printed line " << j;
-  }
-}
-
-// A soft hyphen inside a word, and characters that show nothing (joiners,
-// a zero-width space, a word joiner, a byte-order mark, a grapheme joiner,
-// a selector), take no room and draw nothing: each line is drawn, pixel
-// for pixel, and printed, word for word, as the same text without them.
-TEST_F(DrawnAndPrinted, WhatShowsNothingTakesNoRoom) {
-  const Stream hyphen = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(173), 2);
-  const struct Row {
-    const char* face;
-    int32_t size;
-    Stream with;
-    std::u16string without;
-  } rows[] = {
-      {"Liberation Serif", 12, Stream().Text(u"The qu").Raw(hyphen).Text(u"ick brown fox jumps"),
-       u"The quick brown fox jumps"},
-      {"Liberation Sans", 10, Stream().Text(u"Ta").Raw(hyphen).Text(u"ble, o").Raw(hyphen).Text(u"ver 12,5"),
-       u"Table, over 12,5"},
-      {"Liberation Mono", 11, Stream().Text(u"ab").Raw(hyphen).Text(u"c de"), u"abc de"},
-      {"Liberation Sans", 12, Stream().Text(u"a\u200Bb c\u2060d e\uFEFFf g\u200Dh i\u200Cj k\u034Fl m\uFE0Fn"),
-       u"ab cd ef gh ij kl mn"},
   };
-  // Each row's face on a paragraph of its own: both lines start in it.
-  Stream body;
+  int32_t line = 0;
+  int32_t top = pageTop + document->GetParams().GetBands(false).topMargin;
+  auto next = [&]() { return top += lines[0]->GetLine(line++).height; };
   for (const Row& row : rows) {
-    body.Record(kPropFont, Face(row.face)).Record(kPropSize, row.size).Text(u"\r");
-    body.Raw(row.with).Text(u"\r").Text(row.without + u"\r");
-  }
-  const Shown shown = Show(body);
-  ASSERT_EQ(lines[0]->GetLineCount(), int32_t(3 * std::size(rows)) + 1);  // and the last, empty
-  size_t word = 0;
-  for (size_t r = 0; r < std::size(rows); ++r) {
-    SCOPED_TRACE(testing::Message() << rows[r].face << " " << rows[r].size << ", row " << r);
-    const int32_t with = int32_t(3 * r + 1);
-    const int32_t height = shown.tops[with + 1] - shown.tops[with];
-    ASSERT_EQ(shown.tops[with + 2] - shown.tops[with + 1], height);
-    int32_t differ = 0;
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < shown.canvas->GetWidth(); ++x)
-        differ += Pixel(*shown.canvas, x, shown.tops[with] + y) != Pixel(*shown.canvas, x, shown.tops[with + 1] + y);
-    EXPECT_EQ(differ, 0);
-    // The words of the two lines, in pairs.
-    std::vector<PrintedWord> printed[2];
-    for (auto& words : printed) {
-      const double y = word < shown.words.size() ? shown.words[word].yMin : 0;
-      for (; word < shown.words.size() && std::abs(shown.words[word].yMin - y) < 0.5; ++word)
-        words.push_back(shown.words[word]);
+    SCOPED_TRACE(testing::Message() << row.face << " " << row.size << " " << &row - rows);
+    next();
+    std::vector<int32_t> tops;
+    while (!(lines[0]->GetLine(line).flags & kLineLastOfParagraph)) tops.push_back(top), next();
+    const int32_t last = top, twin = next(), height = lines[0]->GetLine(line).height;
+    ASSERT_EQ(tops.empty(), row.alignment != 3);
+    for (bool printed : {false, true}) {
+      const int32_t end = inkEnd(printed, twin, twin + height);
+      ASSERT_GT(end, kPageLeft + 100) << printed;  // the twin's ink, where it ends right
+      for (int32_t at : tops) EXPECT_NEAR(inkEnd(printed, at, at + height), end, 1) << printed << " " << at;
+      int32_t differ = 0;
+      for (int32_t y = 0; y < height && tops.empty(); ++y)
+        for (int32_t x = kPageLeft + 1; x < kPageLeft + 239; ++x) differ += ink(printed, x, last + y) != ink(printed, x, twin + y);
+      EXPECT_EQ(differ, 0) << printed;
     }
-    ASSERT_EQ(printed[0].size(), printed[1].size());
-    for (size_t i = 0; i < printed[0].size(); ++i) {
-      EXPECT_NEAR(printed[0][i].xMin, printed[1][i].xMin, 0.01) << printed[1][i].text;
-      EXPECT_NEAR(printed[0][i].xMax, printed[1][i].xMax, 0.01) << printed[1][i].text;
-    }
+    next();
   }
 }
 

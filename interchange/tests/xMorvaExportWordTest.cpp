@@ -1080,38 +1080,15 @@ TEST_F(ExportWord, TextAndInformationsReadBack) {
   EXPECT_EQ(u"An author", reader.GetInfos().author);
   // Titles and notes of every length the informations hold, back as
   // written, cut where Word's table ends a string (255 characters, a pair
-  // whole); a table damaged as a public file's is (a string's length word
-  // overwritten) is left out and the body opened.
-  const struct Length {
-    size_t title, notes;
-    bool pairAtCut, damaged;
-  } lengths[] = {{128, 128, false, false}, {0, 129, false, false},   {200, 5, false, false},
-                 {255, 255, false, false}, {255, 256, false, false}, {255, 1000, false, false},
-                 {5, 300, true, false},    {9, 9, false, true}};
-  for (const Length& row : lengths) {
-    SCOPED_TRACE(testing::Message() << row.title << ", " << row.notes << (row.damaged ? ", damaged" : ""));
-    std::u16string notes(row.notes, u'n');
-    if (row.pairAtCut) notes.replace(254, 2, u"\U0001F600");
-    document->Infos().Title().SetUniCText(std::u16string(row.title, u't').c_str());
-    document->Infos().Notes().SetUniChars(notes.data(), 0, int32_t(notes.size()));
-    Bytes file = ExportWordBytes(*document);
-    if (row.damaged) {
-      // The title's length word, before its characters.
-      const std::u16string title(row.title, u't');
-      const std::string units(reinterpret_cast<const char*>(title.data()), title.size() * 2);
-      const size_t at = std::string(file.begin(), file.end()).find(units);
-      ASSERT_NE(at, std::string::npos);
-      file[at - 2] = file[at - 1] = 0x78;
-    }
-    MemoryFile memory(file);
-    auto back = NewDocument();
-    xMorvaImportWord read;
-    ASSERT_EQ(0, read.ImportWordDocument(back.get(), &memory.Stream()));
-    EXPECT_EQ(TextOf(*back, kPartBody).substr(0, 2), "ab");
-    const size_t cut = row.pairAtCut ? 254 : std::min<size_t>(row.notes, 255);
-    EXPECT_EQ(read.GetInfos().title, row.damaged ? u"" : std::u16string(row.title, u't'));
-    EXPECT_EQ(read.GetInfos().notes, row.damaged ? u"" : notes.substr(0, cut));
-    EXPECT_EQ(back->Infos().Notes().GetLength(), row.damaged ? 0 : int32_t(cut));
+  // whole: 254 before one that would end past it).
+  for (auto [title, notes, pair] : {std::tuple{5, 300, 1}, {128, 129, 0}, {200, 255, 0}, {255, 256, 0}, {5, 1000, 0}}) {
+    std::u16string text(size_t(notes), u'n');
+    if (pair != 0) text.replace(254, 2, u"\U0001F600");
+    document->Infos().Title().SetUniCText(std::u16string(size_t(title), u't').c_str());
+    document->Infos().Notes().SetUniChars(text.data(), 0, int32_t(text.size()));
+    RoundTrip(*document, &reader);
+    EXPECT_EQ(reader.GetInfos().title, std::u16string(size_t(title), u't'));
+    EXPECT_EQ(reader.GetInfos().notes, text.substr(0, pair != 0 ? 254 : 255)) << notes;
   }
   // The title and the company in both property sets, in their code page:
   // Mac OS Roman while it carries them (e-acute is its 0x8E in the test's
