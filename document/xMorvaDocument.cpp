@@ -492,7 +492,12 @@ void xMorvaDocument::GetPageTwips(int32_t& width, int32_t& height) const {
   width = PixelsToTwips(pageWidth);
   height = PixelsToTwips(pageHeight);
   auto twips = [](int32_t hundredths) { return int32_t((int64_t(hundredths) * 1440 + 1270) / 2540); };
-  auto is = [&](int32_t w, int32_t h) { return PaperToPixels(w) == pageWidth && PaperToPixels(h) == pageHeight; };
+  // A page is of a paper in either of its pixel forms: fitted to it in
+  // whole millimetres, or read from a file that gave its exact size.
+  auto pixelsOf = [&](int32_t hundredths, int32_t pixels) {
+    return PaperToPixels(hundredths) == pixels || TwipsToPixels(twips(hundredths)) == pixels;
+  };
+  auto is = [&](int32_t w, int32_t h) { return pixelsOf(w, pageWidth) && pixelsOf(h, pageHeight); };
   const uint16_t code = VPrintSettings::FindPaper([&](int32_t w, int32_t h) { return is(w, h) || is(h, w); });
   if (code == 0) return;
   int32_t paperWidth = 0;
@@ -530,9 +535,11 @@ void xMorvaDocument::TakePaperFromPage(bool landscape) {
   // The printer's information context went with its old paper: the ports
   // that measure on it take the new one.
   AttachReferencePrinter();
-  // The page takes the paper's size; the margins stay the file's, even
-  // where a band reaches into the printer's unprintable edge.
-  FitPageToPaper(false, true);
+  // The page stays as wide and as high as the file says, to the nearest
+  // pixel: fitted to its paper in whole millimetres, an A4 page would lose
+  // a pixel. The margins stay the file's, even where a band reaches into
+  // the printer's unprintable edge.
+  FitPageToPaper(false, false);
   UpdateReferencePrinter();
 }
 

@@ -211,9 +211,9 @@ class xMorvaDocument : public VObject,
   // The page that a reader of a foreign file put in the parameters (its
   // size and margins), across when `landscape`, becomes the document's
   // paper: the print settings take the nearest paper they know and the
-  // page's margins, and the page is fitted to that paper, so that the
-  // document paginates and prints on it. Every reader of a file with a
-  // page calls it once the page is read.
+  // page's margins, so that the document prints on it; the page keeps the
+  // size the file states. Every reader of a file with a page calls it once
+  // the page is read.
   void TakePaperFromPage(bool landscape);
   // After a document of the own format is read: the page fits the paper of
   // the print record read with it, as this machine's printer gives it,

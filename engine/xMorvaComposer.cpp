@@ -199,9 +199,12 @@ bool xMorvaComposer::TakeItem() {
   }
   Unit u;
   if (item.kind == StreamItem::kElement) {
-    // Drawing begins a run at an element.
-    fFont.BreakCluster();
+    // Drawing begins a run at an element, but at a soft hyphen that shows
+    // nothing. One entered here is measured aside: where it ends up
+    // hidden, the run goes on.
     const uint16_t code = item.unit;
+    const bool entered = code == xMorvaElementCode::SoftHyphen && fElementEnd == 0;
+    if (!entered && !IsHiddenSoftHyphen(item)) fFont.BreakCluster();
     if (code == xMorvaElementCode::Tab && item.size >= kElementHeadSize) return TakeTab(item);
     if (code >= kFirstComputedCode && item.size >= kElementHeadSize && fElementEnd == 0) {
       EnterElement(item);
@@ -416,6 +419,10 @@ inline bool xMorvaComposer::TakeUnit(Unit& u) {
 
 inline void xMorvaComposer::MeasureUnit(Unit& u) {
   if (u.picture) return;
+  if (__builtin_expect(fElementCode == xMorvaElementCode::SoftHyphen, 0)) {
+    u.width = fFont.MeasureHyphenAside(u.unit);
+    return;
+  }
   const uint16_t* unit = &u.unit;
   u.width = fFont.MeasureCharWidth(unit, unit + 1);
   if (u.pair) {

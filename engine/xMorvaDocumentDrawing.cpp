@@ -563,8 +563,12 @@ void xMorvaDocumentDrawing::LineWalk::Walk(uint32_t lineStart, uint32_t end) {
 
 uint32_t xMorvaDocumentDrawing::LineWalk::TakeElement(const StreamItem& item, uint32_t at,
                                                       uint32_t itemAt) {
-  font.FlushRun(flags);
-  font.BreakCluster();
+  // A soft hyphen that shows nothing leaves the run whole: the text draws
+  // as it would without it.
+  if (!IsHiddenSoftHyphen(item)) {
+    font.FlushRun(flags);
+    font.BreakCluster();
+  }
   if (elementEnd == 0) Note(at);
   const uint16_t code = item.unit;
   if (code >= kFirstComputedCode && elementEnd == 0 && item.size >= kElementHeadSize) {

@@ -212,6 +212,13 @@ inline StreamItem ReadStreamItem(const uint8_t* at, uint32_t remaining) {
   return item;
 }
 
+// A soft hyphen whose hyphen is hidden (its visible text is empty): it
+// shows nothing, takes no room and parts no run.
+inline bool IsHiddenSoftHyphen(const StreamItem& item) {
+  return item.kind == StreamItem::kElement && item.unit == xMorvaElementCode::SoftHyphen &&
+         item.skipSize >= item.size;
+}
+
 // The offset of the first unit or element at or after the offset of a
 // stream of `size` bytes, past the records that stand there.
 inline uint32_t PastRecords(const uint8_t* stream, uint32_t at, uint32_t size) {

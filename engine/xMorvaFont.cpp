@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "document/xMorvaDocParams.h"
 #include "document/xMorvaDocumentInterface.h"
@@ -496,17 +497,22 @@ void xMorvaFont::ProcessUnit(uint16_t unit, uint32_t flags) {
     const int32_t share = fExtraLeft / fSpacesLeft;
     fExtraLeft -= share;
     fSpacesLeft -= 1;
-    const int32_t advance = int32_t(UnitWidth(unit) + share);
+    // The space keeps the fraction of its width: the extra width was
+    // counted against the line's natural width, spaces at their real
+    // widths, so the line ends where a right-aligned one of that width
+    // ends instead of a fraction of a pixel short at every space.
+    const double advance = UnitWidth(unit) + share;
     double x = 0;
     double y = 0;
-    if (fPort != nullptr) fPort->GetPenPosition(x, y);
-    if ((flags & kFontDraw) && fPort != nullptr && advance > 0) {
+    if (fPort == nullptr) return;
+    fPort->GetPenPosition(x, y);
+    if ((flags & kFontDraw) && advance > 0) {
       if (fBackColour != -1) FillBackground(x, advance, fBackColour);
       if (fUnderline != 0 && fUnderline != 2) DrawUnderline('x', x, advance);
       if (fStrikeOut) DrawStrike(x, advance);
-      DrawSpaceMark(int32_t(x), int32_t(y), advance);
+      DrawSpaceMark(int32_t(x), int32_t(y), int32_t(advance));
     }
-    MovePenBy(advance);
+    fPort->MoveTo(x + advance, y, false);
     return;
   }
   // Words-only underline draws a run from each space on.
@@ -656,6 +662,34 @@ __attribute__((noinline)) double xMorvaFont::MeasureOtherCharWidth(uint16_t c, u
   }
   if (fCase == 1) return ClusterUnitWidth(UpperCase(c), before);
   return ClusterUnitWidth(c, before);
+}
+
+double xMorvaFont::MeasureHyphenAside(uint16_t unit) {
+  const uint16_t previous = fPrevious;
+  char16_t cluster[kClusterCapacity];
+  std::copy(std::begin(fCluster), std::end(fCluster), cluster);
+  const int32_t clusterLength = fClusterLength;
+  const char32_t clusterLast = fClusterLast;
+  const double clusterWidth = fClusterWidth;
+  const uint32_t recentStart = fRecentStart;
+  const uint32_t recentEnd = fRecentEnd;
+  const uint8_t smallCapitals = fSmallCapitals;
+  BreakCluster();
+  const double width = MeasureCharWidth(&unit, &unit + 1);
+  // The ring keeps more units than a run looks back at: the one slot the
+  // hyphen took holds none of those before it.
+  fPrevious = previous;
+  std::copy(std::begin(cluster), std::end(cluster), fCluster);
+  fClusterLength = clusterLength;
+  fClusterLast = clusterLast;
+  fClusterWidth = clusterWidth;
+  fRecentStart = recentStart;
+  fRecentEnd = recentEnd;
+  if (fSmallCapitals != smallCapitals) {
+    fSmallCapitals = smallCapitals;
+    SelectEffectiveSize();
+  }
+  return width;
 }
 
 double xMorvaFont::MeasureCaseChar(uint16_t unit) {

@@ -67,6 +67,11 @@ class xMorvaFont : public VObject {
   // The width of the unit at `unit` as it will be laid out (case mode and
   // small capitals applied; small capitals may change the port's size).
   double MeasureCharWidth(const uint16_t* unit, const uint16_t* end);
+  // The width of a soft hyphen's hyphen as drawing lays it out at a line's
+  // end, a run of its own, measured without a trace: where the hyphen does
+  // not show, drawing leaves the run whole, and the units after it measure
+  // as if it were not there.
+  double MeasureHyphenAside(uint16_t unit);
   // The width of the unit under the case mode, small capitals measured at
   // their reduced size without changing the context's state.
   double MeasureCaseChar(uint16_t unit);

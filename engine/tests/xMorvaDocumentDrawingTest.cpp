@@ -653,4 +653,83 @@ TEST_F(Drawing, PrintsThreePagesIntoAPdf) {
   EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
+// Rows of two paragraphs in a face of the pinned set, drawn on the screen
+// and printed (read at 96 dots an inch, a pixel a pixel): a justified one
+// and a right-aligned line of the word it ends its lines with, whose lines
+// but the last end with that line, within a pixel (spaces of fractions of a
+// pixel, and of whole ones); a line with soft hyphens or characters that
+// show nothing and the same line without them, alike pixel for pixel.
+TEST_F(Drawing, LinesEndWithTheirTwinsOnTheScreenAndOnPaper) {
+  const Stream shy = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(173), 2);
+  std::u16string wax;
+  for (int i = 0; i < 16; ++i) wax += u"wax ";
+  const struct Row {
+    const char* face;
+    int32_t size, alignment;
+    Stream first;
+    std::u16string second;
+  } rows[] = {{"Liberation Sans", 10, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Serif", 11, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Serif", 12, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Mono", 12, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Serif", 12, 2, Stream().Text(u"The qu").Raw(shy).Text(u"ick brown fox"), u"The quick brown fox"},
+              {"Liberation Sans", 10, 2, Stream().Text(u"Ta").Raw(shy).Text(u"ble, o").Raw(shy).Text(u"ver 12"), u"Table, over 12"},
+              {"Liberation Sans", 12, 2, Stream().Text(u"a\u200Bb c\u2060d e\uFEFFf g\u200Dh i\u200Cj k\u034Fl"), u"ab cd ef gh ij kl"}};
+  Stream body;
+  for (const Row& row : rows) {
+    VStr<64> face;
+    face.SetAnsiCText(row.face);
+    // The face on a paragraph of its own, that both start in it.
+    body.Record(kPropFont, document->FontIndexForName(face)).Record(kPropSize, row.size).Text(u"\r");
+    body.Record(kPropAlignment, row.alignment).Raw(row.first).Text(u"\r").Record(kPropAlignment, 2).Text(row.second + u"\r");
+  }
+  LoadPart(kPartBody, body);
+  document->Params().SetPageSize(240, 1000);
+  Compose();
+  auto canvas = Canvas(1010);
+  Draw(*canvas, nullptr, kDrawPaint);
+  char folder[] = "/tmp/qvdrawXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pdf = std::string(folder) + "/lines.pdf";
+  ASSERT_EQ(PrintInChild(*drawing, 1, 1, pdf, nullptr), 0);
+  const std::string paper = Output("pdftoppm -r 96 -gray '" + pdf + "' && rm -rf '" + folder + "'");
+  // A pixel's ink, 0 for white, on the screen or on paper (the page at 0,
+  // 0, under a header of 'P5 W H 255'), at the screen's place.
+  const int32_t pageTop = drawing->GetPageTop(0);
+  const size_t header = paper.find("255\n") + 4;
+  const size_t paperWidth = size_t(std::atoi(paper.c_str() + 3));
+  ASSERT_GE(paper.size(), header + 1000 * paperWidth);
+  auto ink = [&](bool printed, int32_t x, int32_t y) -> uint32_t {
+    if (!printed) return Pixel(*canvas, x, y) ^ kWhite;
+    return 255 - uint8_t(paper[header + size_t(y - pageTop) * paperWidth + size_t(x - kPageLeft)]);
+  };
+  auto inkEnd = [&](bool printed, int32_t top, int32_t bottom) {
+    int32_t end = 0;
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = std::max(end, kPageLeft + 1); x < kPageLeft + 239; ++x) end = ink(printed, x, y) != 0 ? x + 1 : end;
+    return end;
+  };
+  int32_t line = 0;
+  int32_t top = pageTop + document->GetParams().GetBands(false).topMargin;
+  auto next = [&]() { return top += lines[0]->GetLine(line++).height; };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.face << " " << row.size << " " << &row - rows);
+    next();
+    std::vector<int32_t> tops;
+    while (!(lines[0]->GetLine(line).flags & kLineLastOfParagraph)) tops.push_back(top), next();
+    const int32_t last = top, twin = next(), height = lines[0]->GetLine(line).height;
+    ASSERT_EQ(tops.empty(), row.alignment != 3);
+    for (bool printed : {false, true}) {
+      const int32_t end = inkEnd(printed, twin, twin + height);
+      ASSERT_GT(end, kPageLeft + 100) << printed;  // the twin's ink, where it ends right
+      for (int32_t at : tops) EXPECT_NEAR(inkEnd(printed, at, at + height), end, 1) << printed << " " << at;
+      int32_t differ = 0;
+      for (int32_t y = 0; y < height && tops.empty(); ++y)
+        for (int32_t x = kPageLeft + 1; x < kPageLeft + 239; ++x) differ += ink(printed, x, last + y) != ink(printed, x, twin + y);
+      EXPECT_EQ(differ, 0) << printed;
+    }
+    next();
+  }
+}
+
 }  // namespace

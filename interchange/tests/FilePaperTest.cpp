@@ -70,8 +70,11 @@ class FilePaper : public texttest::TextDocumentTest {
     xMorvaImportWord reader;
     return reader.ImportWordDocument(&document, &memory.Stream());
   }
-  // The paper, orientation and page of the document against `expected`.
-  void ExpectPaper(uint16_t code, bool across, int32_t width, int32_t height) {
+  // The paper, orientation and page of the document against `expected`:
+  // the page fitted to the paper in whole millimetres, or (`twipsWidth`)
+  // as wide and high as a file gave it, to the nearest pixel.
+  void ExpectPaper(uint16_t code, bool across, int32_t width, int32_t height, int32_t twipsWidth = 0,
+                   int32_t twipsHeight = 0) {
     VPrintSettings* printer = document.GetPrinter();
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->GetPaperCode(), code);
@@ -80,8 +83,8 @@ class FilePaper : public texttest::TextDocumentTest {
     printer->GetPaperSize(w, h);
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
-    EXPECT_EQ(document.GetParams().GetPageWidth(), PaperPixels(width));
-    EXPECT_EQ(document.GetParams().GetPageHeight(), PaperPixels(height));
+    EXPECT_EQ(document.GetParams().GetPageWidth(), twipsWidth != 0 ? TwipsToPixels(twipsWidth) : PaperPixels(width));
+    EXPECT_EQ(document.GetParams().GetPageHeight(), twipsHeight != 0 ? TwipsToPixels(twipsHeight) : PaperPixels(height));
   }
   // The margins the file gave, in pixels.
   void ExpectMargins(int32_t left, int32_t right, int32_t top, int32_t bottom) {
@@ -100,31 +103,38 @@ TEST_F(FilePaper, AnRtfPageBecomesThePaperOfItsSizeWithTheFilesMargins) {
     uint16_t code;
     bool across;
     int32_t width, height;
+    int32_t twipsWidth, twipsHeight;  // the page, as the file gives it
   };
   const Case cases[] = {
-      {"\\paperw16838\\paperh11906\\landscape", 9, true, 29700, 21000},
-      {"\\paperw11906\\paperh16838", 9, false, 21000, 29700},
+      {"\\paperw16838\\paperh11906\\landscape", 9, true, 29700, 21000, 16838, 11906},
+      {"\\paperw11906\\paperh16838", 9, false, 21000, 29700, 11906, 16838},
       // Wider than high without the word: across all the same.
-      {"\\paperw15840\\paperh12240", 1, true, 27940, 21590},
-      {"\\paperw12240\\paperh15840", 1, false, 21590, 27940},
+      {"\\paperw15840\\paperh12240", 1, true, 27940, 21590, 15840, 12240},
+      {"\\paperw12240\\paperh15840", 1, false, 21590, 27940, 12240, 15840},
       // No paper of the printer's that size: a paper of its own size, in
-      // whole tenths of a millimetre (the page then to the millimetre).
-      {"\\paperw11700\\paperh17000", 0, false, 20630, 29970},
-      {"\\paperw6795\\paperh10200", 0, false, 11980, 17990},
-      {"\\paperw10200\\paperh6795", 0, true, 17990, 11980},
+      // whole tenths of a millimetre; the page keeps the file's.
+      {"\\paperw11700\\paperh17000", 0, false, 20630, 29970, 11700, 17000},
+      {"\\paperw6795\\paperh10200", 0, false, 11980, 17990, 6795, 10200},
+      {"\\paperw10200\\paperh6795", 0, true, 17990, 11980, 10200, 6795},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
-    ASSERT_EQ(0, ImportRtf(std::string("{\\rtf1\\ansi") + c.page +
-                           "\\margl1000\\margr1500\\margt1300\\margb1200 Hello\\par}"));
-    ExpectPaper(c.code, c.across, c.width, c.height);
-    ExpectMargins(1000, 1500, 1300, 1200);
+    std::string rtf = std::string("{\\rtf1\\ansi") + c.page + "\\margl1000\\margr1500\\margt1300\\margb1200 Hello\\par}";
+    // Read, written as RTF and read again: three trips, the page as the
+    // first file gives it each time.
+    for (int trip = 1; trip <= 3; ++trip) {
+      SCOPED_TRACE(trip);
+      ASSERT_EQ(0, ImportRtf(rtf));
+      ExpectPaper(c.code, c.across, c.width, c.height, c.twipsWidth, c.twipsHeight);
+      ExpectMargins(1000, 1500, 1300, 1200);
+      rtf = rtftest::Export(document);
+    }
   }
 }
 
 TEST_F(FilePaper, AnRtfFileWithoutAPageLeavesThePaper) {
   ASSERT_EQ(0, ImportRtf("{\\rtf1\\ansi\\paperw16838\\paperh11906\\landscape Across\\par}"));
-  ExpectPaper(9, true, 29700, 21000);
+  ExpectPaper(9, true, 29700, 21000, 16838, 11906);
   ASSERT_EQ(0, ImportRtf("{\\rtf1\\ansi Nothing of a page\\par}"));
   EXPECT_EQ(document.GetPrinter()->GetPaperCode(), 9);
   EXPECT_TRUE(document.GetPrinter()->IsLandscape());
@@ -134,13 +144,13 @@ TEST_F(FilePaper, AWordSectionsPageBecomesThePaper) {
   // LibreOffice's files: A4 across with margins of 1000, 1500, 1300 and
   // 1200 twips; Letter upright with an inch all round; A4 upright.
   ASSERT_EQ(0, ImportWord("columns2.doc"));
-  ExpectPaper(9, true, 29700, 21000);
+  ExpectPaper(9, true, 29700, 21000, 16838, 11906);
   ExpectMargins(1000, 1500, 1300, 1200);
   ASSERT_EQ(0, ImportWord("paragraphs.doc"));
-  ExpectPaper(1, false, 21590, 27940);
+  ExpectPaper(1, false, 21590, 27940, 12240, 15840);
   ExpectMargins(1440, 1440, 1440, 1440);
   ASSERT_EQ(0, ImportWord("headings.doc"));
-  ExpectPaper(9, false, 21000, 29700);
+  ExpectPaper(9, false, 21000, 29700, 11906, 16838);
   ExpectMargins(1134, 1701, 1417, 1134);
 }
 
@@ -228,8 +238,11 @@ TEST_F(FilePaper, AWordFileOfAPageAcrossSaysSoAsWordDoes) {
     document.FitPageToPaper(false, true);
     ExpectPaper(row.code, true, row.width, row.height);
     // A paper of the user's own comes back from the page's whole pixels:
-    // the same in whole millimetres.
-    auto expectSaved = [&]() {
+    // the same in whole millimetres. A named paper goes to Word and RTF in
+    // its exact size, which the page then has; our own file keeps the page.
+    auto twips = [](int32_t hundredths) { return int32_t((int64_t(hundredths) * 1440 + 1270) / 2540); };
+    auto expectSaved = [&](bool exact) {
+      if (row.code != 0 && exact) return ExpectPaper(row.code, true, row.width, row.height, twips(row.width), twips(row.height));
       if (row.code != 0) return ExpectPaper(row.code, true, row.width, row.height);
       int32_t w = 0, h = 0;
       document.GetPrinter()->GetPaperSize(w, h);
@@ -252,19 +265,19 @@ TEST_F(FilePaper, AWordFileOfAPageAcrossSaysSoAsWordDoes) {
       oletest::MemoryFile again(bytes);
       xMorvaImportWord reader;
       ASSERT_EQ(0, reader.ImportWordDocument(&document, &again.Stream()));
-      expectSaved();
+      expectSaved(true);
     }
     {
       SCOPED_TRACE("RTF");
       ASSERT_EQ(0, ImportRtf(rtf));
-      expectSaved();
+      expectSaved(true);
     }
     {
       SCOPED_TRACE("own file");
       document.Params().SetPageSize(PaperPixels(21000), PaperPixels(29700));
       document.TakePaperFromPage(false);
       ASSERT_EQ(0, documentfile::Read(document, own));
-      expectSaved();
+      expectSaved(false);
     }
   }
 }

@@ -338,13 +338,16 @@ TEST_F(RtfRoundTrip, ThreeTripsKeepTheFootersPlaceAndTheBottomMargin) {
     // A footer (or a header) typed afterwards: where the document first
     // read has it, and in a file's part without text where the file's part
     // of the same lines prints; through three trips its distance stays.
-    // Where the typed part prints, where the body starts and its height.
+    // Where the typed part prints, where the body starts and where it ends
+    // above the page's lower edge (a new document's page, fitted to Letter
+    // in whole millimetres, is Letter's exact size once read from a file).
     auto placeOf = [&](xMorvaDocument& document) {
       const int32_t header = HeaderFooterLinesHeight(document, kPartHeader);
       const int32_t footer = HeaderFooterLinesHeight(document, kPartFooter);
       const xMorvaDocParams& params = document.GetParams();
       return std::tuple(row.header ? params.HeaderPlaceOf(1, header).top : params.FooterPlaceOf(1, footer).top,
-                        params.BodyTopMargin(1, header), params.TextHeight(1, header, footer));
+                        params.BodyTopMargin(1, header),
+                        params.GetPageHeight() - params.BodyTopMargin(1, header) - params.TextHeight(1, header, footer));
     };
     auto typedTop = [&](xMorvaDocument& document) {
       rtftest::Type(rtftest::Engine(document, typedPart), u"Typed");

@@ -279,8 +279,9 @@ TEST_F(ExportWord, SectionTableAndProperties) {
   EXPECT_EQ(0u, sepx % kWordPage) << "after the last page of runs";
   const uint16_t cb = U16(s.main, sepx);
   ASSERT_EQ(32u, cb) << "the distances, the page's sides and the margins";
+  // A5 as a file gives it: the paper's exact width.
   EXPECT_EQ(0xB01F, U16(s.main, sepx + 10));
-  EXPECT_EQ(PixelsToTwips(TwipsToPixels(8391)), U16(s.main, sepx + 12));
+  EXPECT_EQ(8391, U16(s.main, sepx + 12));
   EXPECT_EQ(0xB020, U16(s.main, sepx + 14));
   EXPECT_EQ(0xB021, U16(s.main, sepx + 18));
   EXPECT_EQ(PixelsToTwips(TwipsToPixels(1417)), U16(s.main, sepx + 20));
@@ -408,8 +409,11 @@ TEST_F(ExportWord, RoundTripKeepsThePageSettings) {
     params.SetFirstPageNumber(row.firstPage);
     auto copy = RoundTrip(*document);
     const xMorvaDocParams& back = copy->GetParams();
-    EXPECT_EQ(back.GetPageWidth(), params.GetPageWidth());
-    EXPECT_EQ(back.GetPageHeight(), params.GetPageHeight());
+    // The page as the file gives it: its paper (Letter) in its exact size.
+    int32_t pageWidth = 0, pageHeight = 0;
+    document->GetPageTwips(pageWidth, pageHeight);
+    EXPECT_EQ(back.GetPageWidth(), TwipsToPixels(pageWidth));
+    EXPECT_EQ(back.GetPageHeight(), TwipsToPixels(pageHeight));
     EXPECT_EQ(back.GetLeftMargin(), params.GetLeftMargin());
     EXPECT_EQ(back.GetRightMargin(), params.GetRightMargin());
     EXPECT_EQ(back.GetBands(false).topMargin, bands.topMargin);
@@ -590,8 +594,11 @@ TEST_F(ExportWord, ThreeRoundTripsKeepThePageAndTheSheets) {
       if (trip > 0) {
         EXPECT_EQ(trips[0]->StyleSheetIds(), copy.StyleSheetIds());
       }
-      EXPECT_EQ(back.GetPageWidth(), params.GetPageWidth());
-      EXPECT_EQ(back.GetPageHeight(), params.GetPageHeight());
+      // The page as the file gives it, its paper in its exact size.
+      int32_t pageWidth = 0, pageHeight = 0;
+      document->GetPageTwips(pageWidth, pageHeight);
+      EXPECT_EQ(back.GetPageWidth(), TwipsToPixels(pageWidth));
+      EXPECT_EQ(back.GetPageHeight(), TwipsToPixels(pageHeight));
       EXPECT_EQ(back.GetLeftMargin(), params.GetLeftMargin());
       EXPECT_EQ(back.GetRightMargin(), params.GetRightMargin());
       EXPECT_EQ(back.GetDifferentFirstPage(), params.GetDifferentFirstPage());
@@ -1071,6 +1078,18 @@ TEST_F(ExportWord, TextAndInformationsReadBack) {
   auto copy = RoundTrip(*document, &reader);
   EXPECT_EQ(u"A title", reader.GetInfos().title);
   EXPECT_EQ(u"An author", reader.GetInfos().author);
+  // Titles and notes of every length the informations hold, back as
+  // written, cut where Word's table ends a string (255 characters, a pair
+  // whole: 254 before one that would end past it).
+  for (auto [title, notes, pair] : {std::tuple{5, 300, 1}, {128, 129, 0}, {200, 255, 0}, {255, 256, 0}, {5, 1000, 0}}) {
+    std::u16string text(size_t(notes), u'n');
+    if (pair != 0) text.replace(254, 2, u"\U0001F600");
+    document->Infos().Title().SetUniCText(std::u16string(size_t(title), u't').c_str());
+    document->Infos().Notes().SetUniChars(text.data(), 0, int32_t(text.size()));
+    RoundTrip(*document, &reader);
+    EXPECT_EQ(reader.GetInfos().title, std::u16string(size_t(title), u't'));
+    EXPECT_EQ(reader.GetInfos().notes, text.substr(0, pair != 0 ? 254 : 255)) << notes;
+  }
   // The title and the company in both property sets, in their code page:
   // Mac OS Roman while it carries them (e-acute is its 0x8E in the test's
   // text tables, as in the real set), else UTF-16.

@@ -208,10 +208,10 @@ TEST_F(ImportRTF, HeadersFootersAndSettingsOnOpen) {
   EXPECT_EQ("Foot", TextOf(*document, kPartFirstFooter));
   EXPECT_EQ("Left", TextOf(*document, kPartLeftHeader));
   const xMorvaDocParams& params = document->GetParams();
-  // An A4 page in the file is the print settings' A4 paper: 210 x 297 mm in
-  // whole screen pixels (96 an inch).
-  EXPECT_EQ(793, params.GetPageWidth());
-  EXPECT_EQ(1122, params.GetPageHeight());
+  // An A4 page in the file is as the file gives it: 11906 x 16838 twips to
+  // the nearest screen pixel (96 an inch).
+  EXPECT_EQ(794, params.GetPageWidth());
+  EXPECT_EQ(1123, params.GetPageHeight());
   EXPECT_EQ(TwipsToPixels(1134), params.GetLeftMargin());
   EXPECT_EQ(TwipsToPixels(1440), params.GetBands(false).topMargin);
   EXPECT_EQ(1, params.GetDifferentFirstPage());

@@ -1969,7 +1969,7 @@ Bytes AssociatedStrings(const std::vector<std::string>& strings) {
   Bytes out = {0xFF, 0xFF, uint8_t(strings.size()), 0, 0, 0};
   for (const std::string& text : strings) {
     out.push_back(uint8_t(text.size()));
-    out.push_back(0);
+    out.push_back(uint8_t(text.size() >> 8));
     for (char c : text) {
       out.push_back(uint8_t(c));
       out.push_back(0);
@@ -2254,19 +2254,21 @@ TEST_F(ImportWord, DamagedFilesAreRefusedAndTheDocumentKept) {
          put32(f.main, f.PairAt(63), 0xFFFFFF00u);
        },
        kWordUnreadable},
-      {"associated string over 128 characters",
+      // A table of document informations that cannot be read is left out:
+      // the body opens without them.
+      {"associated string over 255 characters",
        [](Word97& f) {
-         f.assoc = AssociatedStrings({std::string(129, 'a')});
+         f.assoc = AssociatedStrings({"", "", "title", "", "", std::string(256, 'a')});
          f.Build();
        },
-       kWordUnreadable},
+       0},
       {"associated string past its table",
        [](Word97& f) {
-         f.assoc = AssociatedStrings({"title"});
+         f.assoc = AssociatedStrings({"", "", "title"});
          f.assoc.resize(f.assoc.size() - 3);
          f.Build();
        },
-       kWordUnreadable},
+       0},
       {"FFN of length 0",
        [](Word97& f) {
          f.fonts = {1, 0, 0, 0, 0};
@@ -2292,6 +2294,9 @@ TEST_F(ImportWord, DamagedFilesAreRefusedAndTheDocumentKept) {
     EXPECT_EQ(Import(Container(streams)), c.code);
     if (c.code != 0) {
       EXPECT_EQ(BodyText().substr(0, 4), u"kept");
+    } else {
+      EXPECT_EQ(BodyText().substr(0, 5), u"Hello");
+      EXPECT_EQ(document.Infos().Title().GetLength(), 0);
     }
     document.Reset(false);
   }

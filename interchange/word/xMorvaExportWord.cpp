@@ -22,6 +22,7 @@
 #include "framework/system/environment/VSystemServices.h"
 #include "framework/system/resources/VMemoryResourceFile.h"
 #include "interchange/ole/xMorvaOleFile.h"
+#include "interchange/word/xMorvaImportWord.h"
 #include "platform/bytes/ByteAppend.h"
 #include "platform/bytes/ByteOrder.h"
 
@@ -55,6 +56,14 @@ void PadTo(std::vector<uint8_t>& out, size_t multiple) {
 std::u16string Units(const VString& text) {
   std::u16string units(size_t(text.GetLength()), u'\0');
   if (!units.empty()) units.resize(size_t(text.GetUniChars(units.data(), 0, int32_t(units.size()))));
+  return units;
+}
+
+// The text's first `most` units at most, a character beyond the BMP kept
+// whole or not at all.
+std::u16string UnitsCut(const VString& text, size_t most) {
+  std::u16string units = Units(text).substr(0, most);
+  if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
   return units;
 }
 
@@ -187,8 +196,7 @@ class Section {
   // at all.
   std::string Encoded(const VString& text) const {
     if (fCodePage != kCodePageUnicode) return MacRoman(text);
-    std::u16string units = Units(text).substr(0, kPropertyTextMax);
-    if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+    const std::u16string units = UnitsCut(text, kPropertyTextMax);
     std::string bytes;
     for (char16_t unit : units) bytes += {char(unit & 0xFF), char(unit >> 8)};
     return bytes;
@@ -768,14 +776,15 @@ void xMorvaExportWord::WriteAssociatedStrings() {
   AppendLE16(fTable, 0xFFFF);
   AppendLE16(fTable, 18);
   AppendLE16(fTable, 0);
-  for (int i = 0; i < 18; ++i) {
-    std::u16string text;
-    if (i == 2) text = Units(infos.Title());
-    if (i == 3) text = Units(infos.Subject());
-    if (i == 5) text = Units(infos.Notes()).substr(0, 0xFFFF);
-    if (i == 6) text = Units(infos.Author());
-    AppendSttbString(fTable, text);
-  }
+  // A longer string is cut where the format ends it: readers leave out a
+  // table that holds one.
+  const VString* strings[18] = {};
+  strings[2] = &infos.Title();
+  strings[3] = &infos.Subject();
+  strings[5] = &infos.Notes();
+  strings[6] = &infos.Author();
+  for (const VString* text : strings)
+    AppendSttbString(fTable, text != nullptr ? UnitsCut(*text, kWordLongestAssociatedString) : std::u16string());
   Record(kFibSttbfAssoc, start);
 }
 

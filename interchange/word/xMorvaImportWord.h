@@ -30,6 +30,10 @@ constexpr int32_t kWordFastSaved = 1096;
 // The built-in style number (sti) of Word's default paragraph font.
 constexpr uint16_t kWordStiDefaultParagraphFont = 65;
 
+// The most characters the format allows a string of the document
+// informations' table (SttbfAssoc).
+constexpr uint16_t kWordLongestAssociatedString = 255;
+
 // The fields of the file information block the import uses. A Word 97 block
 // is mapped into the Word 6/95 fields.
 struct xMorvaWordFib {

@@ -1277,9 +1277,13 @@ int32_t xMorvaImportWord::ReadDop(const std::vector<uint8_t>& table) {
   return 0;
 }
 
+// The document informations' table of strings. A table that cannot be
+// read whole (a string past its end, or longer than the format allows) is
+// left out: the document opens without its informations, as it would from
+// a file that has none.
 int32_t xMorvaImportWord::ReadAssociatedStrings(const std::vector<uint8_t>& table) {
   if (fFib.lcbSttbfAssoc == 0) return 0;
-  if (uint64_t(fFib.fcSttbfAssoc) + fFib.lcbSttbfAssoc > table.size()) return kPassAbsent;
+  if (uint64_t(fFib.fcSttbfAssoc) + fFib.lcbSttbfAssoc > table.size()) return 0;
   ByteSpanReader in(table.data() + fFib.fcSttbfAssoc, fFib.lcbSttbfAssoc,
                     ByteSpanReader::Order::kLittle);
   bool extended = false;
@@ -1295,26 +1299,28 @@ int32_t xMorvaImportWord::ReadAssociatedStrings(const std::vector<uint8_t>& tabl
     in.U16();  // the table's byte count: the strings run to its end
   }
   const int32_t encoding = fFib.chsTables == 256 ? kTextEncodingMac : kTextEncodingWindows;
+  xMorvaWordInfos infos;
   for (uint32_t i = 0; i < count && in.Remaining() != 0; ++i) {
     std::u16string text;
     if (extended) {
       const uint16_t cch = in.U16();
-      if (cch > 128 || size_t(cch) * 2 > in.Remaining()) return kPassAbsent;
+      if (cch > kWordLongestAssociatedString || size_t(cch) * 2 > in.Remaining()) return 0;
       for (uint16_t k = 0; k < cch; ++k) text.push_back(char16_t(in.U16()));
     } else {
       const uint8_t cch = in.U8();
       const uint8_t* bytes = in.Span(cch);
-      if (bytes == nullptr) return kPassAbsent;
+      if (bytes == nullptr) return 0;
       text = DecodePlainText(bytes, cch, encoding);
     }
-    if (!in.Skip(cbExtra)) return kPassAbsent;
+    if (!in.Skip(cbExtra)) return 0;
     switch (i) {
-      case 2: fInfos.title = std::move(text); break;
-      case 3: fInfos.subject = std::move(text); break;
-      case 5: fInfos.notes = std::move(text); break;
-      case 6: fInfos.author = std::move(text); break;
+      case 2: infos.title = std::move(text); break;
+      case 3: infos.subject = std::move(text); break;
+      case 5: infos.notes = std::move(text); break;
+      case 6: infos.author = std::move(text); break;
       default: break;
     }
   }
-  return in.Failed() ? kPassAbsent : 0;
+  if (!in.Failed()) fInfos = std::move(infos);
+  return 0;
 }
