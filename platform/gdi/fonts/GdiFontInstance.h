@@ -124,7 +124,9 @@ class FontInstance {
   // no font has it (the face then shows its missing-glyph mark), or it
   // shows nothing (a joiner, a selector); a symbol font has none. `next`,
   // the character after it, gives its presentation (PresentationOf): an
-  // emoji asked in colour falls back to a face of colour first.
+  // emoji asked in colour falls back to a face of colour first. A selector
+  // (U+FE0F, U+FE0E) asks for a face of its kind even where this face has
+  // the character, unless this face is of that kind.
   std::shared_ptr<FontInstance> Fallback(char32_t code, char32_t next = 0);
   // The font that draws a cluster (a letter with its marks) whole when this
   // face lacks some of its characters: the same size and style in the
@@ -246,9 +248,10 @@ class FontInstance {
   // null for this font); the caller holds the lock.
   uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by);
   // The slot of the first family that draws every one of the codes in
-  // this font's size and style from its own face (-1 for none); the
-  // caller holds the lock.
-  int SlotDrawing(const char32_t* codes, size_t count, Presentation presentation);
+  // this font's size and style from its own face (-1 for none), with
+  // `ofKindOnly` the first of the presentation's kind; the caller holds
+  // the lock.
+  int SlotDrawing(const char32_t* codes, size_t count, Presentation presentation, bool ofKindOnly = false);
   // The advance of a run's unit `i`, its character `code`, whose advance
   // alone is `own` (not 0): in the face FaceBefore gives where it gives
   // one; the caller holds the lock.
