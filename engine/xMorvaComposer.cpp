@@ -456,10 +456,11 @@ inline void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
   const char32_t code = pair ? CodePointEndedBy(unit, StreamUnit(fS + fAt + 2)) : unit;
   const uint32_t slot = ((code ^ fFontSalt) * 0x9E3779B1u) >> (32 - kOtherFontsBits);
   const OtherFont& known = fOtherFonts[slot];
-  const uint32_t kind = (fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) != 0 && known.code == code &&
-                                known.font == fFontKey
-                            ? known.kind
-                            : AskOtherFont(code, slot);
+  uint32_t kind = (fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) != 0 && known.code == code &&
+                          known.font == fFontKey
+                      ? known.kind
+                      : AskOtherFont(code, slot);
+  if (kind == kKindOfRun) kind = RunEndKind();
   if (kind == 0) return;
   if (!fOthers.empty() && fOthers.back().kind == kind) {
     fOthers.back().last = fAt;
@@ -469,6 +470,19 @@ inline void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
 }
 
 void xMorvaComposer::AddOtherRun(uint32_t kind) { fOthers.push_back({fAt, fAt, kind}); }
+
+uint32_t xMorvaComposer::KindOf(int32_t ascent, int32_t descent) {
+  const Metrics m{ascent, descent, ascent + descent};
+  auto same = std::find(fOtherKinds.begin(), fOtherKinds.end(), m);
+  if (same == fOtherKinds.end()) same = fOtherKinds.insert(same, m);
+  return uint32_t(same - fOtherKinds.begin()) + 1;
+}
+
+uint32_t xMorvaComposer::RunEndKind() {
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  return fFont.GetRunEndFallbackExtent(ascent, descent) ? KindOf(ascent, descent) : 0;
+}
 
 uint32_t xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
   if (fFirstLacking == 0) {
@@ -481,11 +495,11 @@ uint32_t xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
   int32_t ascent = 0;
   int32_t descent = 0;
   known.kind = 0;
-  if (fFont.GetFallbackExtent(code, ascent, descent)) {
-    const Metrics m{ascent, descent, ascent + descent};
-    auto same = std::find(fOtherKinds.begin(), fOtherKinds.end(), m);
-    if (same == fOtherKinds.end()) same = fOtherKinds.insert(same, m);
-    known.kind = uint32_t(same - fOtherKinds.begin()) + 1;
+  // The face of a punctuation mark or a selector is the run's to choose.
+  if (fFont.TakesFaceOfRun(code)) {
+    known.kind = kKindOfRun;
+  } else if (fFont.GetFallbackExtent(code, ascent, descent)) {
+    known.kind = KindOf(ascent, descent);
   }
   known.code = code;
   known.font = fFontKey;

@@ -154,9 +154,16 @@ class xMorvaComposer {
   // kind `kind`, 0 when the font draws it) then join those of the line it
   // ends on (AddOtherRun). AskOtherFont asks the font, keeps the answer in
   // the place `slot` and gives the kind.
+  // A code whose face the units before it choose (a punctuation mark the
+  // font lacks, a selector) has the kind kKindOfRun, and is asked of its
+  // run each time (RunEndKind).
   void NoteLacking(uint16_t unit, bool pair);
   __attribute__((noinline)) uint32_t AskOtherFont(char32_t code, uint32_t slot);
   __attribute__((noinline)) void AddOtherRun(uint32_t kind);
+  static constexpr uint32_t kKindOfRun = UINT32_MAX;
+  __attribute__((noinline)) uint32_t RunEndKind();
+  // The kind of another font's metrics, kept once.
+  uint32_t KindOf(int32_t ascent, int32_t descent);
   // The running state's font, after a line began with it.
   void NoteFont();
   // The run's font is the face `face` in the style `style`: another face

@@ -390,6 +390,10 @@ class VPort : public VObject {
   // GetFontLeading give them for the port's font) and its descent; false
   // when the font draws the character itself, or no font does.
   bool FallbackExtent(char32_t code, int32_t& ascent, int32_t& descent);
+  // The same for the last of `count` units as a run that begins with the
+  // first draws it: a punctuation mark in the face of the characters
+  // before it, a selector in the face it takes its character to.
+  bool RunEndFallbackExtent(const char16_t* units, int32_t count, int32_t& ascent, int32_t& descent);
   float MeasureText(const void* text, int32_t length, int16_t kind);
   float MeasureString(const VString& text);
   float CharWidth(char16_t unit);

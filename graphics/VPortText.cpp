@@ -489,6 +489,18 @@ bool VPort::FallbackExtent(char32_t code, int32_t& ascent, int32_t& descent) {
   return cell->other;
 }
 
+bool VPort::RunEndFallbackExtent(const char16_t* units, int32_t count, int32_t& ascent, int32_t& descent) {
+  if (fCurrentDC == nullptr || units == nullptr || count <= 0) return false;
+  PrepareFont(kFontDirtyGdiFont);
+  TEXTMETRICA tm{};
+  if (!GdiExtraGetRunEndMetrics(fCurrentDC, units, count, &tm)) return false;
+  int16_t a = 0, d = 0, leading = 0;
+  KeptMetrics(tm, a, d, leading);
+  ascent = a + leading;
+  descent = d;
+  return true;
+}
+
 int16_t VPort::GetFontAscent() {
   PrepareFont(kFontDirtyMetrics);
   return fFontEntry != nullptr ? fFontEntry->GetAscent() : 0;

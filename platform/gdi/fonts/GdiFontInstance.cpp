@@ -674,6 +674,21 @@ std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, si
   return nullptr;
 }
 
+std::shared_ptr<FontInstance> FontInstance::RunEndFace(const char16_t* units, size_t count) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  if (count == 0) return nullptr;
+  const size_t i = count - 1;
+  const char32_t code = RunCharacterAt(units, count, i);
+  if (code == 0 && units[i] != 0) return nullptr;
+  // A selector takes the character before it to the face it asks for.
+  if ((code == 0xFE0E || code == 0xFE0F) && i > 0) {
+    const char32_t character = RunCharacterAt(units, count, i - 1);
+    return character != 0 ? Fallback(character, code) : nullptr;
+  }
+  if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) return before;
+  return Fallback(code);
+}
+
 bool FontInstance::TakesFaceBefore(char32_t code) {
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
   return file_ && !symbolCodes_ && IsSharedPunctuation(code) && GlyphIndexUnderLock(code) == 0 && DrawnBy(code);

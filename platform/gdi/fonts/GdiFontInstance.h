@@ -164,6 +164,12 @@ class FontInstance {
   // run is looked at (DrawnBy's font draws it). The caller holds the lock.
   std::shared_ptr<FontInstance> FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code,
                                            ptrdiff_t* reach = nullptr);
+  // The font, other than this one, that draws the last of a run's `count`
+  // units: the face FaceBefore gives it, the face a selector (U+FE0E,
+  // U+FE0F) takes the character before it to, else Fallback's; null where
+  // this font draws it. The line the unit stands on is as tall as that
+  // font makes it.
+  std::shared_ptr<FontInstance> RunEndFace(const char16_t* units, size_t count);
   // Whether a character may take the face of the characters before it in
   // a run (FaceBefore): a space, a digit or punctuation of no script of
   // its own that this face lacks and another font draws. Any other
