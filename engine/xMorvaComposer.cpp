@@ -116,6 +116,9 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fLineStart = start;
   // The range starts a paragraph: past the first byte, one ended there.
   fLastWasParagraphEnd = start > 0 && (firstFlags & kLineFirstOfParagraph) != 0;
+  fLanguage = (firstFlags & kLineFirstOfParagraph) != 0 ? xMorvaLines::ParagraphLanguage(fS, start, fSize)
+              : fResume != nullptr                       ? fResume->language
+                                                         : VTextLanguage::kUsers;
   BeginRecord(fState, firstFlags);
   fRec.resumable = true;
   fRec.stops = CurrentStops();
@@ -138,6 +141,7 @@ void xMorvaComposer::BeginRecord(const xMorvaProperties& lineState, uint16_t fla
   fRec.state.Assign(lineState);
   fRec.tabsKey = TabsKey(fTabs);
   fRec.flags = flags;
+  fRec.language = fLanguage;
   fRec.available = fLines.ComputeAvailableWidth(fState, (flags & kLineFirstOfParagraph) != 0);
 }
 
@@ -511,7 +515,8 @@ void xMorvaComposer::SetRunFont(uint32_t face, uint32_t style) {
   if (face != fFace || (style & 3) != (fStyle & 3)) fFirstLacking = fFirstSlow = 0;
   fFace = face;
   fStyle = style;
-  fFontKey = uint64_t(face) << 32 | style;
+  // The paragraph's language chooses the faces of its ideographs.
+  fFontKey = uint64_t(face) << 32 | style | uint64_t(fLanguage) << 31;
   fFontSalt = face ^ style << 12;
 }
 
@@ -520,6 +525,14 @@ void xMorvaComposer::NoteFont() {
              uint32_t(fState.GetProperty(kPropSize)) << 2 | (fState.GetProperty(kPropBold) != 0 ? 2u : 0u) |
                  (fState.GetProperty(kPropItalic) != 0 ? 1u : 0u));
   fFirstLacking = fFirstSlow = 0;
+}
+
+void xMorvaComposer::BeginParagraphText() {
+  const VTextLanguage language = xMorvaLines::ParagraphLanguage(fS, fAt, fSize);
+  if (language == fLanguage) return;
+  fLanguage = language;
+  fFont.SetTextLanguage(language);
+  SetRunFont(fFace, fStyle);
 }
 
 bool xMorvaComposer::EndParagraph() {
@@ -548,6 +561,7 @@ bool xMorvaComposer::EndParagraph() {
   }
   fPageNumbers = 0;
   fX = 0;
+  BeginParagraphText();
   StartNextLine(fState, kLineFirstOfParagraph, FontMetrics());
   fStretchFresh = true;
   fLastWasParagraphEnd = true;
@@ -1285,8 +1299,8 @@ bool xMorvaComposer::MarkResumable(bool resumable) {
   if (fResume->oldStart < fResume->oldEnd || OldStartNow() != int64_t(fLineStart)) return false;
   const xMorvaLineRecord& old = OldAt(fLine);
   return old.resumable && (old.flags & kStartFlags) == (fRec.flags & kStartFlags) &&
-         old.tabsKey == fRec.tabsKey && SameLineState(old.state, fRec.state) &&
-         old.stops != nullptr && !old.stops->IsDifferent(*fRec.stops);
+         old.language == fRec.language && old.tabsKey == fRec.tabsKey &&
+         SameLineState(old.state, fRec.state) && old.stops != nullptr && !old.stops->IsDifferent(*fRec.stops);
 }
 
 // An old record (after a change) starts where the new lines stand: at its

@@ -330,6 +330,7 @@ void xMorvaFont::BeginLine(const xMorvaLineRecord* line, const xMorvaProperties&
   fSpacesLeft = line != nullptr ? line->spaces : 0;
   fExtraLeft = line != nullptr ? int32_t(double(line->available) - double(line->width)) : 0;
   fLineHeight = line != nullptr ? line->height : 0;
+  SetTextLanguage(line != nullptr ? line->language : VTextLanguage::kUsers);
   for (uint16_t id = 0; id <= kLastCharacterProperty; ++id)
     ApplyProperty(id, properties.GetProperty(id), true);
   for (uint16_t id = kFirstParagraphProperty; id <= kLastParagraphProperty; ++id)
@@ -728,6 +729,10 @@ bool xMorvaFont::GetRunEndFallbackExtent(int32_t& ascent, int32_t& descent) {
   const bool other = fPort->RunEndFallbackExtent(units, count, ascent, descent);
   if (size != nominal) fPort->SetFontSize(size, false);
   return other;
+}
+
+void xMorvaFont::SetTextLanguage(VTextLanguage language) {
+  if (fPort != nullptr) fPort->SetTextLanguage(language);
 }
 
 void xMorvaFont::GetRunOffsets(int32_t& baseline, int32_t& height) {

@@ -16,6 +16,7 @@
 
 #include "framework/core/VObject.h"
 #include "framework/core/strings/VUniString.h"
+#include "graphics/VTextLanguage.h"
 
 class VPictureShape;
 class VPort;
@@ -90,6 +91,9 @@ class xMorvaFont : public VObject {
   // GetFallbackExtent for the unit measured last, as its run draws it
   // (the units measured since the run began before it).
   bool GetRunEndFallbackExtent(int32_t& ascent, int32_t& descent);
+  // The language of the text measured and drawn next (a line's own,
+  // which BeginLine sets).
+  void SetTextLanguage(VTextLanguage language);
   // The run's baseline offset from the line top and its height.
   void GetRunOffsets(int32_t& baseline, int32_t& height);
   // Width of underlines, strike-outs, shadows and marks: 1 up to size 24.

@@ -11,6 +11,7 @@
 #include "framework/core/strings/VUniString.h"
 #include "graphics/VAddressStack.h"
 #include "graphics/VGdiSelection.h"
+#include "graphics/VTextLanguage.h"
 #include "platform/gdi/WinGdiTypes.h"
 
 struct HENHMETAFILE__;
@@ -188,6 +189,11 @@ class VPort : public VObject {
   void ClearFontStyle();
   void SetTextAngle(float degrees);
   float GetTextAngle() const { return fTextAngle; }
+  // The language of the text drawn and measured next: a character the
+  // face lacks whose shapes differ from language to language is drawn in
+  // a face of it.
+  void SetTextLanguage(VTextLanguage language);
+  VTextLanguage GetTextLanguage() const { return fTextLanguage; }
   // The look painter's font of a kind, or "MS Sans Serif" 8 points.
   void UseStandardFont(int32_t kind);
   bool IsTrueType() const { return fTrueType; }
@@ -563,6 +569,7 @@ class VPort : public VObject {
   uint32_t fFaceGeneration = 0;
   bool fTrueType = false;
   uint8_t fFontStyle = 0;
+  VTextLanguage fTextLanguage = VTextLanguage::kUsers;
   double fFontSize = -1.0;
   VReferencePrinter* fReferencePrinter = nullptr;
   HDC fReferenceDC = nullptr;

@@ -211,6 +211,13 @@ void VPort::SetFontSize(double size, bool inDeviceUnits) {
   fFontDirty = kFontDirtyAll;
 }
 
+void VPort::SetTextLanguage(VTextLanguage language) {
+  if (language == fTextLanguage) return;
+  fTextLanguage = language;
+  fFaceDescriptor = nullptr;
+  fFontDirty = kFontDirtyAll;
+}
+
 namespace {
 
 void SetStyleBit(uint8_t& style, uint16_t& dirty, uint8_t bit, bool on) {
@@ -281,6 +288,8 @@ void VPort::FindFont() {
     char face[LF_FACESIZE];
     FaceNameAnsi(fFontName, face);
     fFaceDescriptor = FindFontDescriptor(face);
+    if (fTextLanguage == VTextLanguage::kJapanese)
+      fFaceDescriptor = FontDescriptorInCharSet(fFaceDescriptor, SHIFTJIS_CHARSET);
     fFaceGeneration = FontCacheGeneration();
   }
   LOGFONTA* descriptor = fFaceDescriptor;
