@@ -62,9 +62,11 @@ bool AsksFixedPitch(const LOGFONTA& logFont) {
 
 // The pattern a LOGFONTA is matched by, asking for the family `requested`
 // (its face name, or the whole name a short one stands for) for text of
-// `language`, substituted by the configuration.
+// `language`, substituted by the configuration; with `languageAlone`, the
+// languages of the user's locale, which fontconfig adds to every pattern
+// otherwise, are not added.
 FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont, const std::string& requested,
-                        const char* language = "en") {
+                        const char* language = "en", bool languageAlone = false) {
   const bool wantItalic = logFont.lfItalic != 0;
   const int weight = logFont.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(logFont.lfWeight, 1000);
   FcPattern* pattern = FcPatternCreate();
@@ -79,6 +81,7 @@ FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont, const std::st
   // Fixed languages, so that the user's locale cannot change which font
   // wins; only the characters of TextLanguage's languages ask for theirs.
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  if (languageAlone) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("und"));
   FcPatternAddString(pattern, FC_NAMELANG, reinterpret_cast<const FcChar8*>("en"));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -129,12 +132,13 @@ std::string TextLanguage(BYTE charSet) {
 
 // The families the configuration asks for text of a language beyond those
 // it asks for English: the faces made for that language (Noto Sans CJK JP
-// for Japanese), wherever its other rules put them.
+// for Japanese), wherever its other rules put them, whatever the user's
+// locale.
 std::vector<std::string> LanguageFamilies(FcConfig* config, const LOGFONTA& logFont, const std::string& requested,
                                           const std::string& language) {
   std::vector<std::string> families[2];
   for (const int which : {0, 1}) {
-    FcPattern* pattern = MatchPattern(config, logFont, requested, which == 0 ? "en" : language.c_str());
+    FcPattern* pattern = MatchPattern(config, logFont, requested, which == 0 ? "en" : language.c_str(), true);
     FcChar8* family = nullptr;
     for (int j = 0; pattern != nullptr && FcPatternGetString(pattern, FC_FAMILY, j, &family) == FcResultMatch; ++j)
       families[which].emplace_back(reinterpret_cast<const char*>(family));
