@@ -116,6 +116,9 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fLineStart = start;
   // The range starts a paragraph: past the first byte, one ended there.
   fLastWasParagraphEnd = start > 0 && (firstFlags & kLineFirstOfParagraph) != 0;
+  fLanguage = (firstFlags & kLineFirstOfParagraph) != 0 ? xMorvaLines::ParagraphLanguage(fS, start, fSize)
+              : fResume != nullptr                       ? fResume->language
+                                                         : VTextLanguage::kUsers;
   BeginRecord(fState, firstFlags);
   fRec.resumable = true;
   fRec.stops = CurrentStops();
@@ -138,6 +141,7 @@ void xMorvaComposer::BeginRecord(const xMorvaProperties& lineState, uint16_t fla
   fRec.state.Assign(lineState);
   fRec.tabsKey = TabsKey(fTabs);
   fRec.flags = flags;
+  fRec.language = fLanguage;
   fRec.available = fLines.ComputeAvailableWidth(fState, (flags & kLineFirstOfParagraph) != 0);
 }
 
@@ -463,10 +467,11 @@ inline void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
   const char32_t code = pair ? CodePointEndedBy(unit, StreamUnit(fS + fAt + 2)) : unit;
   const uint32_t slot = ((code ^ fFontSalt) * 0x9E3779B1u) >> (32 - kOtherFontsBits);
   const OtherFont& known = fOtherFonts[slot];
-  const uint32_t kind = (fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) != 0 && known.code == code &&
-                                known.font == fFontKey
-                            ? known.kind
-                            : AskOtherFont(code, slot);
+  uint32_t kind = (fOtherFontsKnown[slot / 64] >> (slot % 64) & 1) != 0 && known.code == code &&
+                          known.font == fFontKey
+                      ? known.kind
+                      : AskOtherFont(code, slot);
+  if (kind == kKindOfRun) kind = RunEndKind();
   if (kind == 0) return;
   if (!fOthers.empty() && fOthers.back().kind == kind) {
     fOthers.back().last = fAt;
@@ -476,6 +481,19 @@ inline void xMorvaComposer::NoteLacking(uint16_t unit, bool pair) {
 }
 
 void xMorvaComposer::AddOtherRun(uint32_t kind) { fOthers.push_back({fAt, fAt, kind}); }
+
+uint32_t xMorvaComposer::KindOf(int32_t ascent, int32_t descent) {
+  const Metrics m{ascent, descent, ascent + descent};
+  auto same = std::find(fOtherKinds.begin(), fOtherKinds.end(), m);
+  if (same == fOtherKinds.end()) same = fOtherKinds.insert(same, m);
+  return uint32_t(same - fOtherKinds.begin()) + 1;
+}
+
+uint32_t xMorvaComposer::RunEndKind() {
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  return fFont.GetRunEndFallbackExtent(ascent, descent) ? KindOf(ascent, descent) : 0;
+}
 
 uint32_t xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
   if (fFirstLacking == 0) {
@@ -488,11 +506,11 @@ uint32_t xMorvaComposer::AskOtherFont(char32_t code, uint32_t slot) {
   int32_t ascent = 0;
   int32_t descent = 0;
   known.kind = 0;
-  if (fFont.GetFallbackExtent(code, ascent, descent)) {
-    const Metrics m{ascent, descent, ascent + descent};
-    auto same = std::find(fOtherKinds.begin(), fOtherKinds.end(), m);
-    if (same == fOtherKinds.end()) same = fOtherKinds.insert(same, m);
-    known.kind = uint32_t(same - fOtherKinds.begin()) + 1;
+  // The face of a punctuation mark or a selector is the run's to choose.
+  if (fFont.TakesFaceOfRun(code)) {
+    known.kind = kKindOfRun;
+  } else if (fFont.GetFallbackExtent(code, ascent, descent)) {
+    known.kind = KindOf(ascent, descent);
   }
   known.code = code;
   known.font = fFontKey;
@@ -504,7 +522,8 @@ void xMorvaComposer::SetRunFont(uint32_t face, uint32_t style) {
   if (face != fFace || (style & 3) != (fStyle & 3)) fFirstLacking = fFirstSlow = 0;
   fFace = face;
   fStyle = style;
-  fFontKey = uint64_t(face) << 32 | style;
+  // The paragraph's language chooses the faces of its ideographs.
+  fFontKey = uint64_t(face) << 32 | style | uint64_t(fLanguage) << 31;
   fFontSalt = face ^ style << 12;
 }
 
@@ -513,6 +532,14 @@ void xMorvaComposer::NoteFont() {
              uint32_t(fState.GetProperty(kPropSize)) << 2 | (fState.GetProperty(kPropBold) != 0 ? 2u : 0u) |
                  (fState.GetProperty(kPropItalic) != 0 ? 1u : 0u));
   fFirstLacking = fFirstSlow = 0;
+}
+
+void xMorvaComposer::BeginParagraphText() {
+  const VTextLanguage language = xMorvaLines::ParagraphLanguage(fS, fAt, fSize);
+  if (language == fLanguage) return;
+  fLanguage = language;
+  fFont.SetTextLanguage(language);
+  SetRunFont(fFace, fStyle);
 }
 
 bool xMorvaComposer::EndParagraph() {
@@ -541,6 +568,7 @@ bool xMorvaComposer::EndParagraph() {
   }
   fPageNumbers = 0;
   fX = 0;
+  BeginParagraphText();
   StartNextLine(fState, kLineFirstOfParagraph, FontMetrics());
   fStretchFresh = true;
   fLastWasParagraphEnd = true;
@@ -1278,8 +1306,8 @@ bool xMorvaComposer::MarkResumable(bool resumable) {
   if (fResume->oldStart < fResume->oldEnd || OldStartNow() != int64_t(fLineStart)) return false;
   const xMorvaLineRecord& old = OldAt(fLine);
   return old.resumable && (old.flags & kStartFlags) == (fRec.flags & kStartFlags) &&
-         old.tabsKey == fRec.tabsKey && SameLineState(old.state, fRec.state) &&
-         old.stops != nullptr && !old.stops->IsDifferent(*fRec.stops);
+         old.language == fRec.language && old.tabsKey == fRec.tabsKey &&
+         SameLineState(old.state, fRec.state) && old.stops != nullptr && !old.stops->IsDifferent(*fRec.stops);
 }
 
 // An old record (after a change) starts where the new lines stand: at its

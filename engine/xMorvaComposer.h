@@ -154,9 +154,19 @@ class xMorvaComposer {
   // kind `kind`, 0 when the font draws it) then join those of the line it
   // ends on (AddOtherRun). AskOtherFont asks the font, keeps the answer in
   // the place `slot` and gives the kind.
+  // A code whose face the units before it choose (a punctuation mark the
+  // font lacks, a selector) has the kind kKindOfRun, and is asked of its
+  // run each time (RunEndKind).
   void NoteLacking(uint16_t unit, bool pair);
   __attribute__((noinline)) uint32_t AskOtherFont(char32_t code, uint32_t slot);
   __attribute__((noinline)) void AddOtherRun(uint32_t kind);
+  static constexpr uint32_t kKindOfRun = UINT32_MAX;
+  __attribute__((noinline)) uint32_t RunEndKind();
+  // The kind of another font's metrics, kept once.
+  uint32_t KindOf(int32_t ascent, int32_t descent);
+  // A paragraph begins at the cursor: its language, which chooses the
+  // faces of its ideographs, is found.
+  void BeginParagraphText();
   // The running state's font, after a line began with it.
   void NoteFont();
   // The run's font is the face `face` in the style `style`: another face
@@ -331,6 +341,9 @@ class xMorvaComposer {
   char32_t fFirstLacking = 0;
   uint32_t fFace = 0;
   uint32_t fStyle = 0;
+  // The language of the paragraph being composed
+  // (xMorvaLines::ParagraphLanguage).
+  VTextLanguage fLanguage = VTextLanguage::kUsers;
   // The two as one key, and what they add to a code's hash.
   uint64_t fFontKey = 0;
   uint32_t fFontSalt = 0;

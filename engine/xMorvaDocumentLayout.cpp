@@ -968,6 +968,12 @@ bool xMorvaDocumentLayout::TakeTypedUnit(int16_t part, const xMorvaLineLocation&
     return false;
   }
   const uint16_t unit = StreamUnit(s + offset);
+  // Kana make a paragraph of another language Japanese, whose ideographs
+  // take other faces: its lines are composed again.
+  if (xMorvaLines::IsKanaUnit(unit) && r.language != VTextLanguage::kJapanese) {
+    engine.UnlockStream();
+    return false;
+  }
   // A unit that may join a cluster, or be joined by the unit after it (a
   // mark, a joiner), changes the width its cluster is measured with: the
   // line is composed again.

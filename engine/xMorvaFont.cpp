@@ -331,6 +331,7 @@ void xMorvaFont::BeginLine(const xMorvaLineRecord* line, const xMorvaProperties&
   fSpacesLeft = line != nullptr ? line->spaces : 0;
   fExtraLeft = line != nullptr ? int32_t(double(line->available) - double(line->width)) : 0;
   fLineHeight = line != nullptr ? line->height : 0;
+  SetTextLanguage(line != nullptr ? line->language : VTextLanguage::kUsers);
   for (uint16_t id = 0; id <= kLastCharacterProperty; ++id)
     ApplyProperty(id, properties.GetProperty(id), true);
   for (uint16_t id = kFirstParagraphProperty; id <= kLastParagraphProperty; ++id)
@@ -406,10 +407,15 @@ inline double xMorvaFont::RunUnitWidth(uint16_t unit) {
   return inRun ? WidthAfterRecent() : width;
 }
 
-__attribute__((noinline)) double xMorvaFont::WidthAfterRecent() {
+int32_t xMorvaFont::RecentUnits(char16_t* units) const {
   const int32_t count = int32_t(std::min<uint32_t>(fRecentEnd - fRecentStart, VCharWidthCache::kRunLookBack + 1));
-  char16_t units[VCharWidthCache::kRunLookBack + 1];
   for (int32_t i = 0; i < count; ++i) units[i] = fRecent[(fRecentEnd - uint32_t(count - i)) & (kRecentCapacity - 1)];
+  return count;
+}
+
+__attribute__((noinline)) double xMorvaFont::WidthAfterRecent() {
+  char16_t units[VCharWidthCache::kRunLookBack + 1];
+  const int32_t count = RecentUnits(units);
   return double(fPort->RunEndWidth(units, count));
 }
 
@@ -738,6 +744,29 @@ bool xMorvaFont::GetFallbackExtent(char32_t code, int32_t& ascent, int32_t& desc
   const bool other = fPort->FallbackExtent(code, ascent, descent);
   if (size != nominal) fPort->SetFontSize(size, false);
   return other;
+}
+
+bool xMorvaFont::TakesFaceOfRun(char32_t code) {
+  if (code == 0xFE0E || code == 0xFE0F) return true;
+  bool inRun = false;
+  if (fPort != nullptr && code <= 0xFFFF) fPort->CharWidth(char16_t(code), inRun);
+  return inRun;
+}
+
+bool xMorvaFont::GetRunEndFallbackExtent(int32_t& ascent, int32_t& descent) {
+  if (fPort == nullptr) return false;
+  char16_t units[VCharWidthCache::kRunLookBack + 1];
+  const int32_t count = RecentUnits(units);
+  const double size = fPort->GetFontSize();
+  const int32_t nominal = fSize > 0 ? fSize : 1;
+  if (size != nominal) fPort->SetFontSize(nominal, false);
+  const bool other = fPort->RunEndFallbackExtent(units, count, ascent, descent);
+  if (size != nominal) fPort->SetFontSize(size, false);
+  return other;
+}
+
+void xMorvaFont::SetTextLanguage(VTextLanguage language) {
+  if (fPort != nullptr) fPort->SetTextLanguage(language);
 }
 
 void xMorvaFont::GetRunOffsets(int32_t& baseline, int32_t& height) {

@@ -16,6 +16,7 @@
 
 #include "framework/core/VObject.h"
 #include "framework/core/strings/VUniString.h"
+#include "graphics/VTextLanguage.h"
 
 class VPictureShape;
 class VPort;
@@ -87,6 +88,17 @@ class xMorvaFont : public VObject {
   // stead, that font's ascent and descent at the nominal size, as GetAscent
   // and GetDescent give the font's own; false when the font draws it.
   bool GetFallbackExtent(char32_t code, int32_t& ascent, int32_t& descent);
+  // Whether the face that draws the character depends on the units before
+  // it in its run: a space, digit or punctuation mark the font lacks,
+  // which may take the face of the characters before it, or a selector
+  // (U+FE0E, U+FE0F), which takes its character to a face of its kind.
+  bool TakesFaceOfRun(char32_t code);
+  // GetFallbackExtent for the unit measured last, as its run draws it
+  // (the units measured since the run began before it).
+  bool GetRunEndFallbackExtent(int32_t& ascent, int32_t& descent);
+  // The language of the text measured and drawn next (a line's own,
+  // which BeginLine sets).
+  void SetTextLanguage(VTextLanguage language);
   // The run's baseline offset from the line top and its height.
   void GetRunOffsets(int32_t& baseline, int32_t& height);
   // Width of underlines, strike-outs, shadows and marks: 1 up to size 24.
@@ -171,6 +183,9 @@ class xMorvaFont : public VObject {
   // RunEndWidth of the units measured since the run began, the last one
   // the unit at hand.
   double WidthAfterRecent();
+  // The units measured since the run began, as far back as a run is
+  // looked at for a unit's face, into `units`; their count.
+  int32_t RecentUnits(char16_t* units) const;
   // Notes a unit measured on the run, of which the last kRecentCapacity are
   // kept.
   void NoteRecent(uint16_t unit) {

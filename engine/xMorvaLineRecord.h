@@ -11,6 +11,7 @@
 
 #include "document/xMorvaProperties.h"
 #include "document/xMorvaTabs.h"
+#include "graphics/VTextLanguage.h"
 
 // Line flags.
 enum : uint16_t {
@@ -46,6 +47,7 @@ struct xMorvaLineRecord {
     tabsKey = other.tabsKey;
     resumable = other.resumable;
     stops = other.stops;
+    language = other.language;
     return *this;
   }
 
@@ -79,4 +81,7 @@ struct xMorvaLineRecord {
   // The tab stops in effect at the first byte of a resumable line; lines
   // with the same stops share one list.
   std::shared_ptr<const xMorvaTabs> stops;
+  // The language of the paragraph's text (xMorvaLines::ParagraphLanguage),
+  // in whose faces its ideographs are measured and drawn.
+  VTextLanguage language = VTextLanguage::kUsers;
 };

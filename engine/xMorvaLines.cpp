@@ -513,13 +513,31 @@ int32_t xMorvaLines::Recompose(xMorvaFont& font, uint32_t start, uint32_t oldEnd
     --line;
     lineStart -= std::min(lineStart, Rec(line).bytes);
   }
-  while (line > 0 && (!Rec(line).resumable || (Rec(line).flags & kLineForcedBreak) != 0)) {
-    --line;
-    lineStart -= std::min(lineStart, Rec(line).bytes);
+  Resume resume;
+  for (;;) {
+    while (line > 0 && (!Rec(line).resumable || (Rec(line).flags & kLineForcedBreak) != 0)) {
+      --line;
+      lineStart -= std::min(lineStart, Rec(line).bytes);
+    }
+    if (line == 0 || (Rec(line).flags & kLineFirstOfParagraph) != 0) break;
+    // A line inside a paragraph whose language the change made another
+    // (kana typed into Chinese, the last kana taken away): the paragraph
+    // is composed again from its first line, in its new faces.
+    int32_t first = line;
+    uint32_t firstStart = lineStart;
+    while (first > 0 && (Rec(first).flags & kLineFirstOfParagraph) == 0) {
+      --first;
+      firstStart -= std::min(firstStart, Rec(first).bytes);
+    }
+    const uint8_t* s = fEngine->LockStream();
+    resume.language = s != nullptr ? ParagraphLanguage(s, firstStart, size) : VTextLanguage::kUsers;
+    if (s != nullptr) fEngine->UnlockStream();
+    if (resume.language == Rec(line).language) break;
+    line = first;
+    lineStart = firstStart;
   }
   xMorvaProperties state;
   xMorvaTabs tabs;
-  Resume resume;
   if (line == 0 || Rec(line).stops == nullptr) {
     line = 0;
     lineStart = 0;
@@ -547,6 +565,21 @@ int32_t xMorvaLines::Recompose(xMorvaFont& font, uint32_t start, uint32_t oldEnd
     fHintStart = lineStart;
   }
   return fStatus;
+}
+
+VTextLanguage xMorvaLines::ParagraphLanguage(const uint8_t* stream, uint32_t at, uint32_t size) {
+  while (at + 2 <= size) {
+    const char16_t unit = StreamUnit(stream + at);
+    if (unit == kUnitParagraphEnd) break;
+    if (unit != 0) {
+      if (IsKanaUnit(unit)) return VTextLanguage::kJapanese;
+      at += 2;
+      continue;
+    }
+    // A record, or an element: into its shown text, which is read on.
+    at += std::max<uint32_t>(ReadStreamItem(stream + at, size - at).skipSize, 2);
+  }
+  return VTextLanguage::kUsers;
 }
 
 void xMorvaLines::NoteChange(uint32_t offset, uint32_t removed, uint32_t inserted) {

@@ -71,6 +71,17 @@ class xMorvaLines : public VObject {
   int32_t RemoveLines(int32_t first, uint32_t start, uint32_t end, bool alsoLast);
   // The state at the first byte of line `index`, which starts at `start`.
   void GetStateAtLine(uint32_t start, int32_t index, xMorvaProperties& state);
+  // The language of the paragraph that begins at byte `at` of a stream of
+  // `size` bytes, whose ideographs are drawn in its faces: Japanese where
+  // its text (the shown text of its elements too) holds kana, else the
+  // user's. A text file names no language; kana are written in Japanese
+  // alone.
+  static VTextLanguage ParagraphLanguage(const uint8_t* stream, uint32_t at, uint32_t size);
+  // Whether a unit is kana (hiragana, katakana, half-width katakana).
+  static bool IsKanaUnit(char16_t unit) {
+    return (unit >= 0x3041 && unit <= 0x30FF) || (unit >= 0x31F0 && unit <= 0x31FF) ||
+           (unit >= 0xFF66 && unit <= 0xFF9F);
+  }
   bool InsertLineRecord(const xMorvaLineRecord& record, int32_t index);
   // The progress object of one composition, sized to `bytes`; each stored
   // record advances it by its bytes.
@@ -226,6 +237,8 @@ class xMorvaLines : public VObject {
   // `start` to `oldEnd` and moved those after by `delta`).
   struct Resume {
     uint16_t flags = 0;
+    // The language of the paragraph the composition begins inside.
+    VTextLanguage language = VTextLanguage::kUsers;
     int64_t oldStart = 0;
     uint32_t start = 0;
     uint32_t oldEnd = 0;

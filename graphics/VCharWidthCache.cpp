@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -31,6 +32,10 @@ struct DescriptorList {
   std::vector<std::unique_ptr<LOGFONTA>> all;
   std::unordered_map<std::string, LOGFONTA*> byName;
   std::unordered_set<const LOGFONTA*> toDescribe;
+  // Descriptors of the faces in other character sets (FontDescriptorInCharSet),
+  // by the face's descriptor and the set.
+  std::vector<std::unique_ptr<LOGFONTA>> inSets;
+  std::map<std::pair<const LOGFONTA*, BYTE>, LOGFONTA*> bySet;
 };
 DescriptorList* gDescriptors = nullptr;
 
@@ -204,6 +209,17 @@ LOGFONTA* FindFontDescriptor(const char* faceName) {
   std::memset(&made, 0, sizeof(LOGFONTA));
   std::strncpy(made.lfFaceName, name, LF_FACESIZE - 1);
   return AddDescriptor(made);
+}
+
+LOGFONTA* FontDescriptorInCharSet(LOGFONTA* descriptor, BYTE charSet) {
+  if (descriptor == nullptr || gDescriptors == nullptr || descriptor->lfCharSet == SYMBOL_CHARSET) return descriptor;
+  LOGFONTA*& made = gDescriptors->bySet[{descriptor, charSet}];
+  if (made == nullptr) {
+    gDescriptors->inSets.push_back(std::make_unique<LOGFONTA>(*descriptor));
+    made = gDescriptors->inSets.back().get();
+    made->lfCharSet = charSet;
+  }
+  return made;
 }
 
 LOGFONTA* LookUpFontDescriptor(const char* faceName) {

@@ -217,6 +217,10 @@ constexpr uint32_t kFontCacheIdleTicks = 3600;
 // filled from the installed fonts, when it does not exist yet). Null only
 // when memory runs out.
 LOGFONTA* FindFontDescriptor(const char* faceName);
+// The descriptor of a face as its fonts are made in another character set
+// (Shift-JIS for Japanese text), made once beside the face's own; a symbol
+// face's own descriptor, whose codes are no text of a set.
+LOGFONTA* FontDescriptorInCharSet(LOGFONTA* descriptor, BYTE charSet);
 // The descriptor of a face name when the list exists and holds it; null
 // otherwise. Nothing is made or added.
 LOGFONTA* LookUpFontDescriptor(const char* faceName);

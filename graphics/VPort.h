@@ -11,6 +11,7 @@
 #include "framework/core/strings/VUniString.h"
 #include "graphics/VAddressStack.h"
 #include "graphics/VGdiSelection.h"
+#include "graphics/VTextLanguage.h"
 #include "platform/gdi/WinGdiTypes.h"
 
 struct HENHMETAFILE__;
@@ -188,6 +189,11 @@ class VPort : public VObject {
   void ClearFontStyle();
   void SetTextAngle(float degrees);
   float GetTextAngle() const { return fTextAngle; }
+  // The language of the text drawn and measured next: a character the
+  // face lacks whose shapes differ from language to language is drawn in
+  // a face of it.
+  void SetTextLanguage(VTextLanguage language);
+  VTextLanguage GetTextLanguage() const { return fTextLanguage; }
   // The look painter's font of a kind, or "MS Sans Serif" 8 points.
   void UseStandardFont(int32_t kind);
   bool IsTrueType() const { return fTrueType; }
@@ -390,6 +396,10 @@ class VPort : public VObject {
   // GetFontLeading give them for the port's font) and its descent; false
   // when the font draws the character itself, or no font does.
   bool FallbackExtent(char32_t code, int32_t& ascent, int32_t& descent);
+  // The same for the last of `count` units as a run that begins with the
+  // first draws it: a punctuation mark in the face of the characters
+  // before it, a selector in the face it takes its character to.
+  bool RunEndFallbackExtent(const char16_t* units, int32_t count, int32_t& ascent, int32_t& descent);
   float MeasureText(const void* text, int32_t length, int16_t kind);
   float MeasureString(const VString& text);
   float CharWidth(char16_t unit);
@@ -559,6 +569,7 @@ class VPort : public VObject {
   uint32_t fFaceGeneration = 0;
   bool fTrueType = false;
   uint8_t fFontStyle = 0;
+  VTextLanguage fTextLanguage = VTextLanguage::kUsers;
   double fFontSize = -1.0;
   VReferencePrinter* fReferencePrinter = nullptr;
   HDC fReferenceDC = nullptr;

@@ -211,6 +211,13 @@ void VPort::SetFontSize(double size, bool inDeviceUnits) {
   fFontDirty = kFontDirtyAll;
 }
 
+void VPort::SetTextLanguage(VTextLanguage language) {
+  if (language == fTextLanguage) return;
+  fTextLanguage = language;
+  fFaceDescriptor = nullptr;
+  fFontDirty = kFontDirtyAll;
+}
+
 namespace {
 
 void SetStyleBit(uint8_t& style, uint16_t& dirty, uint8_t bit, bool on) {
@@ -281,6 +288,8 @@ void VPort::FindFont() {
     char face[LF_FACESIZE];
     FaceNameAnsi(fFontName, face);
     fFaceDescriptor = FindFontDescriptor(face);
+    if (fTextLanguage == VTextLanguage::kJapanese)
+      fFaceDescriptor = FontDescriptorInCharSet(fFaceDescriptor, SHIFTJIS_CHARSET);
     fFaceGeneration = FontCacheGeneration();
   }
   LOGFONTA* descriptor = fFaceDescriptor;
@@ -487,6 +496,18 @@ bool VPort::FallbackExtent(char32_t code, int32_t& ascent, int32_t& descent) {
   ascent = cell->ascent;
   descent = cell->descent;
   return cell->other;
+}
+
+bool VPort::RunEndFallbackExtent(const char16_t* units, int32_t count, int32_t& ascent, int32_t& descent) {
+  if (fCurrentDC == nullptr || units == nullptr || count <= 0) return false;
+  PrepareFont(kFontDirtyGdiFont);
+  TEXTMETRICA tm{};
+  if (!GdiExtraGetRunEndMetrics(fCurrentDC, units, count, &tm)) return false;
+  int16_t a = 0, d = 0, leading = 0;
+  KeptMetrics(tm, a, d, leading);
+  ascent = a + leading;
+  descent = d;
+  return true;
 }
 
 int16_t VPort::GetFontAscent() {

@@ -2,10 +2,15 @@
 // deleting, paragraph ends, property changes, undo and redo, every part's
 // line records and the body's page records equal those of a whole
 // recomposition.
+#include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "document/xMorvaFind.h"
 #include "engine/tests/LayoutFixture.h"
+#include "platform/gdi/GdiExtra.h"
+#include "platform/gdi/GdiFont.h"
+#include "testsupport/InstalledFace.h"
 
 namespace {
 
@@ -332,6 +337,52 @@ TEST_F(LayoutTest, ACharacterAnotherFontDrawsRaisesItsLineByEveryEdit) {
     edit("redone", 0, 0, [&] { document->GetUndo()->Redo(); });
     edit("typed after", 3, 3, [&] { document->TypeCharacter(other); });
     if (HasFatalFailure()) return;
+  }
+  // A kana typed on the last line of a paragraph that begins with
+  // ideographs makes it Japanese: its first line takes the height of the
+  // Japanese face, and
+  // the height of before once the kana goes, by every road. Where the
+  // ideographs take another face than the Japanese one (NanumGothic with
+  // the machine's fonts), the height changes.
+  std::u16string words = u"\u9AA8\u76F4\u89D2 ";
+  for (int i = 0; i < 100; ++i) words += u"text ";
+  Load(words + u"\r", 504, 504);
+  ASSERT_EQ(0, layout->Update());
+  const xMorvaLines& lines = *layout->GetLines(kPartBody);
+  ASSERT_GT(lines.GetLineCount(), 4);
+  const int32_t own = lines.GetLine(0).height;
+  document->TypeCharacter(u'\u306F');
+  ExpectLikeWholeRecomposition("kana typed");
+  const int32_t japanese = lines.GetLine(0).height;
+  const std::tuple<const char*, std::function<void()>, int32_t> steps[] = {
+      {"kana deleted",
+       [&] {
+         document->GetCurrentPart()->SetSelection(504, 505);
+         document->DoCommand(3);
+       },
+       own},
+      {"undone", [&] { document->GetUndo()->Undo(); }, japanese},
+      {"redone", [&] { document->GetUndo()->Redo(); }, own}};
+  for (const auto& [what, step, height] : steps) {
+    step();
+    ExpectLikeWholeRecomposition(what);
+    EXPECT_EQ(lines.GetLine(0).height, height) << what;
+  }
+  // The height of the face that draws an ideograph in a face at 16 pixels.
+  const auto drawnBy = [](const char* name) {
+    HDC probe = CreateCompatibleDC(nullptr);
+    LOGFONTA asked{};
+    asked.lfHeight = -16;
+    std::strncpy(asked.lfFaceName, name, LF_FACESIZE - 1);
+    HGDIOBJ old = SelectObject(probe, CreateFontIndirectA(&asked));
+    TEXTMETRICA metrics{};
+    if (!GdiExtraGetFallbackMetrics(probe, 0x9AA8, &metrics)) GetTextMetricsA(probe, &metrics);
+    DeleteObject(SelectObject(probe, old));
+    DeleteDC(probe);
+    return metrics.tmHeight;
+  };
+  if (FaceIsInstalled("Noto Sans CJK JP") && drawnBy("Arial") != drawnBy("Noto Sans CJK JP")) {
+    EXPECT_NE(japanese, own);
   }
 }
 

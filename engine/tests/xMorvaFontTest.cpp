@@ -391,6 +391,10 @@ TEST_F(FontContext, ClustersOfJamoStandAsHarfBuzzComposesThem) {
       {0, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1,
        u"\u1112\u1161\u11AB\u1100\u116E\u11A8 \uD55C\u1100\u116E\u11A8"},
       {0, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1, u"\u1109\u119E\u302E \u1100\u1161\u302F"},
+      // A tone mark after a vowel that has no syllable: HarfBuzz's dotted
+      // circle stands before it.
+      {0, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1,
+       u"\uC544\uB2C8\u302E\u1112\u119E\u11AF\uC2F8\u11A1\u302E"},
       {1, "/usr/share/fonts/truetype/nanum/NanumGothic.ttf", 0, u"\u1112\u1161\u11AB\u1100\u116E\u11A8"}};
   const char* fonts = std::getenv("QV_FONTS");
   if (fonts != nullptr && std::strcmp(fonts, "pinned") == 0) GTEST_SKIP() << "the pinned font set has no jamo";

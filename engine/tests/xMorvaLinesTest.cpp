@@ -889,6 +889,7 @@ TEST_F(Composition, AWrappedWordLeavesNoHeightBehind) {
 // A character its run's font lacks raises its line to the metrics of the
 // font that draws it, on every road onto a line (placed, a break character,
 // a forced break, carried over a space); interline adds that font's height.
+// With the machine's fonts too.
 TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
   struct Metrics {
     int32_t ascent, descent;
@@ -912,6 +913,10 @@ TEST_F(Composition, ALineIsAsTallAsTheFontsThatDrawOnIt) {
       {"Thai at double spacing", thai, 0, "Noto Sans Thai", thai, 20, 1},
       {"Thai broken where it does not fit", longThai, 0, "Noto Sans Thai", thai, 10, 4},
       {"Thai carried over a space", before + thai, before.size(), "Noto Sans Thai", thai, 10, 2},
+      // A danda takes the face of its word, whatever face has it first
+      // (with many Noto fonts installed, Noto Sans Takri).
+      {"dandas in the face of a Tamil word", u"\u0B95\u0964\u0B95\u0964 \u0964", 0, "Noto Sans Tamil", u"\u0B95", 10, 1},
+      {"dandas in the face of a Hindi word", u"\u0915\u0964\u0915\u0964 \u0964", 0, "Noto Sans Devanagari", u"\u0915", 10, 1},
       {"Latin", u"Latin words only", std::u16string::npos, "Liberation Sans", u"x", 10, 1},
   };
   for (const auto& [name, text, otherFrom, drawnBy, sample, interline, count] : cases) {

@@ -54,6 +54,14 @@ QV_PLATFORM_API BOOL GdiExtraTakesFaceBefore(HDC dc, UINT code);
 // at, 32 units) did. FALSE for a bad DC or no units.
 QV_PLATFORM_API BOOL GdiExtraGetRunEndAdvance(HDC dc, const char16_t* units, int count, INT* advance, int* reach);
 
+// The text metrics of the font that draws the last of a run's `count`
+// units in the stead of the DC's font, as the run draws it: a space, digit
+// or punctuation mark in the face of the characters before it, a character
+// and the selector after it (U+FE0E, U+FE0F) in the face the selector asks
+// for, any other unit as GdiExtraGetFallbackMetrics gives it. FALSE where
+// the DC's font draws it, for no units and for a bad DC.
+QV_PLATFORM_API BOOL GdiExtraGetRunEndMetrics(HDC dc, const char16_t* units, int count, TEXTMETRICA* metrics);
+
 // Every family once, in the order and by the names EnumFontFamiliesA gives
 // them, from what the font configuration's caches tell, no font file being
 // read: each record's face name, full name, style, script, weight, italic,

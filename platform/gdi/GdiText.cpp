@@ -428,6 +428,15 @@ BOOL GdiExtraGetFallbackMetrics(HDC dc, UINT code, TEXTMETRICA* metrics) {
   return TRUE_;
 }
 
+BOOL GdiExtraGetRunEndMetrics(HDC dc, const char16_t* units, int count, TEXTMETRICA* metrics) {
+  GdiDC* context = GdiDcFromHandle(dc);
+  if (!context || !units || count <= 0 || !metrics) return FALSE_;
+  const std::shared_ptr<FontInstance> by = CurrentFont(*context)->RunEndFace(units, size_t(count));
+  if (!by) return FALSE_;
+  *metrics = by->Metrics();
+  return TRUE_;
+}
+
 BOOL GdiExtraTakesFaceBefore(HDC dc, UINT code) {
   GdiDC* context = GdiDcFromHandle(dc);
   return context && CurrentFont(*context)->TakesFaceBefore(code) ? TRUE_ : FALSE_;

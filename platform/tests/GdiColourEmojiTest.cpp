@@ -54,7 +54,8 @@ struct EmojiRow {
 // Each sequence in the run's face (the colour face) or in the face its
 // presentation asks for: single, with a skin tone, joined, a flag, a
 // keycap, a tag sequence; an emoji of emoji presentation or with U+FE0F in
-// colour, one with U+FE0E or of text presentation in black and white.
+// colour, one with U+FE0E or of text presentation in black and white, in
+// a run's face that has the character too.
 const EmojiRow kRows[] = {
     {kColourFace, u"\U0001F600", true},
     {kColourFace, u"\U0001F44D\U0001F3FD", true},
@@ -67,6 +68,10 @@ const EmojiRow kRows[] = {
     {"Arial", u"\U0001F469\u200D\U0001F4BB", true},
     {"Arial", u"\u2764\uFE0E", false},
     {"Arial", u"\u2764", false},
+    // A selector asks its face whatever the run's face has.
+    {"Arial", u"\u263A\uFE0F", true},
+    {"Times New Roman", u"\u2665\uFE0F", true},
+    {kColourFace, u"\u263A\uFE0E", false},
 };
 
 }  // namespace

@@ -468,18 +468,28 @@ std::shared_ptr<FontInstance> FontInstance::Fallback(char32_t code, char32_t nex
       IsDefaultIgnorable(code))
     return nullptr;
   std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
-  // Each presentation has its answer: the codes go up to 21 bits.
+  // Each selector after the character has its answer: the codes go up to
+  // 21 bits.
   const Presentation presentation = PresentationOf(code, next);
-  const char32_t key = code | char32_t(presentation) << 21;
+  const uint32_t selector = next == 0xFE0F ? 1 : next == 0xFE0E ? 2 : 0;
+  const char32_t key = code | char32_t(selector) << 21;
   auto known = fallbackOf_.find(key);
   if (known == fallbackOf_.end()) {
-    const bool lacks = FT_Get_Char_Index(file_->Face(), code) == 0;
-    known = fallbackOf_.emplace(key, lacks ? SlotDrawing(&code, 1, presentation) : -1).first;
+    int slot = -1;
+    if (FT_Get_Char_Index(file_->Face(), code) == 0) {
+      slot = SlotDrawing(&code, 1, presentation);
+    } else if (selector != 0 && colourBitmaps_ != (presentation == Presentation::kColour)) {
+      // A selector asks for a face of its kind (colour, or black and
+      // white) whatever this face has; this face draws it where no face
+      // of that kind has it.
+      slot = SlotDrawing(&code, 1, presentation, true);
+    }
+    known = fallbackOf_.emplace(key, slot).first;
   }
   return FontOfSlot(known->second);
 }
 
-int FontInstance::SlotDrawing(const char32_t* codes, size_t count, Presentation presentation) {
+int FontInstance::SlotDrawing(const char32_t* codes, size_t count, Presentation presentation, bool ofKindOnly) {
   // fontconfig's list of a face's characters may hold one its character
   // map lacks (a Type 1 face's, as FreeType reads it): a family is taken
   // only where the face it resolves to in this size and style has them
@@ -492,7 +502,8 @@ int FontInstance::SlotDrawing(const char32_t* codes, size_t count, Presentation 
         if (SameFaceName(name, faceName_) || std::find(refused.begin(), refused.end(), name) != refused.end())
           return false;
         std::shared_ptr<FontInstance> font = Alike(name);
-        bool draws = font && font->file_ != file_ && !font->symbolCodes_;
+        bool draws = font && font->file_ != file_ && !font->symbolCodes_ &&
+                     (!ofKindOnly || font->colourBitmaps_ == (presentation == Presentation::kColour));
         for (size_t i = 0; draws && i < count; ++i) draws = font->GlyphIndexUnderLock(codes[i]) != 0;
         if (!draws) refused.push_back(name);
         if (draws) taken = std::move(font);
@@ -661,6 +672,21 @@ std::shared_ptr<FontInstance> FontInstance::FaceBefore(const char16_t* units, si
     return nullptr;
   }
   return nullptr;
+}
+
+std::shared_ptr<FontInstance> FontInstance::RunEndFace(const char16_t* units, size_t count) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  if (count == 0) return nullptr;
+  const size_t i = count - 1;
+  const char32_t code = RunCharacterAt(units, count, i);
+  if (code == 0 && units[i] != 0) return nullptr;
+  // A selector takes the character before it to the face it asks for.
+  if ((code == 0xFE0E || code == 0xFE0F) && i > 0) {
+    const char32_t character = RunCharacterAt(units, count, i - 1);
+    return character != 0 ? Fallback(character, code) : nullptr;
+  }
+  if (std::shared_ptr<FontInstance> before = FaceBefore(units, count, i, code)) return before;
+  return Fallback(code);
 }
 
 bool FontInstance::TakesFaceBefore(char32_t code) {

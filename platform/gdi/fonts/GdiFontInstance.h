@@ -124,7 +124,9 @@ class FontInstance {
   // no font has it (the face then shows its missing-glyph mark), or it
   // shows nothing (a joiner, a selector); a symbol font has none. `next`,
   // the character after it, gives its presentation (PresentationOf): an
-  // emoji asked in colour falls back to a face of colour first.
+  // emoji asked in colour falls back to a face of colour first. A selector
+  // (U+FE0F, U+FE0E) asks for a face of its kind even where this face has
+  // the character, unless this face is of that kind.
   std::shared_ptr<FontInstance> Fallback(char32_t code, char32_t next = 0);
   // The font that draws a cluster (a letter with its marks) whole when this
   // face lacks some of its characters: the same size and style in the
@@ -162,6 +164,12 @@ class FontInstance {
   // run is looked at (DrawnBy's font draws it). The caller holds the lock.
   std::shared_ptr<FontInstance> FaceBefore(const char16_t* units, size_t count, size_t i, char32_t code,
                                            ptrdiff_t* reach = nullptr);
+  // The font, other than this one, that draws the last of a run's `count`
+  // units: the face FaceBefore gives it, the face a selector (U+FE0E,
+  // U+FE0F) takes the character before it to, else Fallback's; null where
+  // this font draws it. The line the unit stands on is as tall as that
+  // font makes it.
+  std::shared_ptr<FontInstance> RunEndFace(const char16_t* units, size_t count);
   // Whether a character may take the face of the characters before it in
   // a run (FaceBefore): a space, a digit or punctuation of no script of
   // its own that this face lacks and another font draws. Any other
@@ -246,9 +254,10 @@ class FontInstance {
   // null for this font); the caller holds the lock.
   uint32_t ShownGlyph(char32_t code, std::shared_ptr<FontInstance>* by);
   // The slot of the first family that draws every one of the codes in
-  // this font's size and style from its own face (-1 for none); the
-  // caller holds the lock.
-  int SlotDrawing(const char32_t* codes, size_t count, Presentation presentation);
+  // this font's size and style from its own face (-1 for none), with
+  // `ofKindOnly` the first of the presentation's kind; the caller holds
+  // the lock.
+  int SlotDrawing(const char32_t* codes, size_t count, Presentation presentation, bool ofKindOnly = false);
   // The advance of a run's unit `i`, its character `code`, whose advance
   // alone is `own` (not 0): in the face FaceBefore gives where it gives
   // one; the caller holds the lock.

@@ -11,6 +11,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,7 @@
 
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/fonts/GdiFontInstance.h"
+#include "platform/win32/WinLocale.h"
 
 #ifndef QV_FONT_CONFIG
 #error "QV_FONT_CONFIG must name the font configuration file"
@@ -59,9 +61,12 @@ bool AsksFixedPitch(const LOGFONTA& logFont) {
 }
 
 // The pattern a LOGFONTA is matched by, asking for the family `requested`
-// (its face name, or the whole name a short one stands for), substituted by
-// the configuration.
-FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont, const std::string& requested) {
+// (its face name, or the whole name a short one stands for) for text of
+// `language`, substituted by the configuration; with `languageAlone`, the
+// languages of the user's locale, which fontconfig adds to every pattern
+// otherwise, are not added.
+FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont, const std::string& requested,
+                        const char* language = "en", bool languageAlone = false) {
   const bool wantItalic = logFont.lfItalic != 0;
   const int weight = logFont.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(logFont.lfWeight, 1000);
   FcPattern* pattern = FcPatternCreate();
@@ -73,8 +78,10 @@ FcPattern* MatchPattern(FcConfig* config, const LOGFONTA& logFont, const std::st
   FcPatternAddInteger(pattern, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   // A fixed pitch asked for chooses a fixed-pitch fallback for unknown faces.
   if (AsksFixedPitch(logFont)) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-  // Fixed languages, so that the user's locale cannot change which font wins.
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+  // Fixed languages, so that the user's locale cannot change which font
+  // wins; only the characters of TextLanguage's languages ask for theirs.
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  if (languageAlone) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("und"));
   FcPatternAddString(pattern, FC_NAMELANG, reinterpret_cast<const FcChar8*>("en"));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -88,6 +95,63 @@ std::string SortKey(const LOGFONTA& logFont) {
   for (char& c : key) c = LowerAscii(c);
   return key + '/' + std::to_string(logFont.lfWeight) + '/' + (logFont.lfItalic ? "i" : "") +
          (AsksFixedPitch(logFont) ? "m" : "");
+}
+
+// Whether the faces of several languages draw a character in shapes of
+// their own: the ideographs, kana and bopomofo, and the punctuation and
+// full-width forms written among them.
+bool ShapedByLanguage(char32_t code) {
+  if ((code >= 0x3000 && code <= 0x303F) || (code >= 0xFF00 && code <= 0xFFEF)) return true;
+  if (code < 0x2E80) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(UChar32(code), &status);
+  return U_SUCCESS(status) && (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ||
+                               script == USCRIPT_KATAKANA_OR_HIRAGANA || script == USCRIPT_BOPOMOFO);
+}
+
+// The language of a LOGFONTA's ideographs, as fontconfig names languages:
+// the one its character set is made for, else the user's locale's (empty
+// for a locale of none of them).
+std::string TextLanguage(BYTE charSet) {
+  switch (charSet) {
+    case SHIFTJIS_CHARSET: return "ja";
+    case HANGUL_CHARSET: return "ko";
+    case GB2312_CHARSET: return "zh-cn";
+    case CHINESEBIG5_CHARSET: return "zh-tw";
+    default: break;
+  }
+  const LANGID language = GetSystemDefaultLangID();
+  switch (language & 0x3FF) {
+    case 0x11: return "ja";
+    case 0x12: return "ko";
+    case 0x04:
+      return language == 0x0404 ? "zh-tw" : language == 0x0C04 ? "zh-hk" : language == 0x1404 ? "zh-mo" : "zh-cn";
+    default: return std::string();
+  }
+}
+
+// The families the configuration asks for text of a language beyond those
+// it asks for English: the faces made for that language (Noto Sans CJK JP
+// for Japanese), wherever its other rules put them, whatever the user's
+// locale.
+std::vector<std::string> LanguageFamilies(FcConfig* config, const LOGFONTA& logFont, const std::string& requested,
+                                          const std::string& language) {
+  std::vector<std::string> families[2];
+  for (const int which : {0, 1}) {
+    FcPattern* pattern = MatchPattern(config, logFont, requested, which == 0 ? "en" : language.c_str(), true);
+    FcChar8* family = nullptr;
+    for (int j = 0; pattern != nullptr && FcPatternGetString(pattern, FC_FAMILY, j, &family) == FcResultMatch; ++j)
+      families[which].emplace_back(reinterpret_cast<const char*>(family));
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+  }
+  std::vector<std::string> added;
+  for (const std::string& family : families[1]) {
+    if (std::none_of(families[0].begin(), families[0].end(), [&](const std::string& english) {
+          return SameFaceName(english, family);
+        }))
+      added.push_back(family);
+  }
+  return added;
 }
 
 // The face names that stand for free fonts of the same metrics, in every
@@ -770,12 +834,14 @@ FaceMatch FontLibrary::MatchAnew(const LOGFONTA& logFont, std::string& path, int
   return result;
 }
 
-std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& logFont) {
-  const std::string key = SortKey(logFont);
+std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& logFont, const std::string& language) {
+  const std::string key = SortKey(logFont) + '/' + language;
   auto found = candidates_.find(key);
   if (found != candidates_.end()) return found->second;
   std::vector<Candidate> list;
-  if (FcPattern* pattern = MatchPattern(config_->config, logFont, PatternFamily(FaceNameOf(logFont)))) {
+  const std::string requested = PatternFamily(FaceNameOf(logFont));
+  if (FcPattern* pattern = MatchPattern(config_->config, logFont, requested,
+                                        language.empty() ? "en" : language.c_str())) {
     FcResult outcome = FcResultNoMatch;
     // Untrimmed: a font that adds no characters to those before it may
     // still be the best of its style for the character at hand.
@@ -793,6 +859,17 @@ std::vector<FontLibrary::Candidate>& FontLibrary::CandidatesOf(const LOGFONTA& l
     }
     FcPatternDestroy(pattern);
   }
+  // The faces made for the language come first, as browsers take them: a
+  // configuration may prefer another face of its script for every language
+  // (WenQuanYi's Chinese shapes before Noto Sans CJK JP for Japanese).
+  if (!language.empty()) {
+    const std::vector<std::string> own = LanguageFamilies(config_->config, logFont, requested, language);
+    std::stable_partition(list.begin(), list.end(), [&](const Candidate& candidate) {
+      return std::any_of(own.begin(), own.end(), [&](const std::string& family) {
+        return SameFaceName(family, candidate.family);
+      });
+    });
+  }
   return candidates_.emplace(key, std::move(list)).first->second;
 }
 
@@ -803,8 +880,12 @@ std::string FontLibrary::FallbackFamily(const LOGFONTA& logFont, const char32_t*
   if (!config_->config || families_.empty()) return std::string();
   // `takes` realizes fonts, which may sort lists of their own: a map's
   // entries stay where they are. An emoji asked in colour or in black and
-  // white looks among the faces of that kind first, as browsers choose.
-  const std::vector<Candidate>& candidates = CandidatesOf(logFont);
+  // white looks among the faces of that kind first, as browsers choose;
+  // an ideograph (with the kana and punctuation of its text) among the
+  // faces of its text's language.
+  const bool byLanguage = std::any_of(codes, codes + count, ShapedByLanguage);
+  const std::vector<Candidate>& candidates =
+      CandidatesOf(logFont, byLanguage ? TextLanguage(logFont.lfCharSet) : std::string());
   for (int pass = presentation == Presentation::kAsOrdered ? 1 : 0; pass < 2; ++pass) {
     for (const Candidate& candidate : candidates) {
       if (pass == 0 && candidate.colour != (presentation == Presentation::kColour)) continue;

@@ -119,7 +119,12 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   // the first such family it takes (the realized font checks the face's
   // own character map, which may lack a character fontconfig lists).
   // With a presentation other than kAsOrdered, the fonts of the asked kind
-  // (colour or not) come first, each kind in its order.
+  // (colour or not) come first, each kind in its order. Codes among which
+  // stands an ideograph, kana or the punctuation written with them take
+  // the fonts in the order of their text's language: the one the
+  // LOGFONTA's character set names (Shift-JIS Japanese, Hangul Korean,
+  // GB2312 simplified and Big5 traditional Chinese), else the user's
+  // locale's; the faces made for the language first.
   std::string FallbackFamily(const LOGFONTA& logFont, const char32_t* codes, size_t count,
                              const std::function<bool(const std::string&)>& takes = nullptr,
                              Presentation presentation = Presentation::kAsOrdered);
@@ -204,9 +209,11 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   // (null: no font of it).
   std::unordered_map<std::string, FcFontSet*> familyFonts_;
   // The fonts a match sorts, by the match's key (face, weight, slant,
-  // pitch): each font's family and its characters, made on first need.
+  // pitch) and the language of the text (fontconfig's name; empty for the
+  // fixed order): each font's family and its characters, made on first
+  // need. A language's own faces come first.
   struct Candidate;
-  std::vector<Candidate>& CandidatesOf(const LOGFONTA& logFont);
+  std::vector<Candidate>& CandidatesOf(const LOGFONTA& logFont, const std::string& language = std::string());
   std::map<std::string, std::vector<Candidate>> candidates_;
   // MissingGlyphFamily's answers, by the same key.
   std::map<std::string, std::string> missingGlyphFamilies_;

@@ -77,8 +77,10 @@ std::vector<ShapedGlyph> ShapeAnew(hb_font_t* font, const char16_t* units, size_
   hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
   hb_buffer_set_language(buffer, language);
   hb_buffer_guess_segment_properties(buffer);
-  hb_buffer_set_flags(buffer, hb_buffer_flags_t(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES |
-                                                HB_BUFFER_FLAG_DO_NOT_INSERT_DOTTED_CIRCLE));
+  // A mark with nothing to stand on (a tone mark after a vowel that has
+  // no syllable) gets the dotted circle HarfBuzz puts before it, drawn and
+  // measured as any glyph of its cluster, as browsers show it.
+  hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
   hb_shape(font, buffer, kFeatures, sizeof kFeatures / sizeof kFeatures[0]);
   unsigned int n = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &n);
