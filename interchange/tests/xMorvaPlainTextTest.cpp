@@ -186,12 +186,31 @@ TEST_F(PlainTextDocument, EveryFileTypeReadsBackAsItWasWritten) {
 namespace {
 
 // A character beyond the Basic Multilingual Plane is one character in an
-// 8-bit file too: one question mark where the character set has none, and
-// both halves in UTF-16 and UTF-8 files.
+// 8-bit file too: dropped as every character the character set lacks is,
+// no "?" standing for it, and the save's question sees it; both halves in
+// UTF-16 and UTF-8 files.
 TEST_F(PlainTextDocument, ASurrogatePairIsOneCharacterInEveryFileType) {
+  const std::u16string mixed = u"a\U0001F600b\uD55Cc\u2764\uFE0Fd";
+  const struct {
+    std::u16string text;
+    uint32_t type;
+    const char* bytes;
+  } rows[] = {
+      {u"a\U0001D11Eb", kTypeTextWindows, "ab"}, {u"a\U0001D11Eb", kTypeTextMac, "ab"},
+      {u"a\U0001D11Eb", kTypeTextWindowsCR, "ab"}, {mixed, kTypeTextWindows, "abcd"},
+      {mixed, kTypeTextMac, "abcd"},              {mixed, kTypeTextWindowsCR, "abcd"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes + std::string(" ") + std::to_string(row.type));
+    Body().SetSelection(0, Body().GetLength());
+    Body().DeleteSelection();
+    Type(row.text);
+    EXPECT_EQ(Export(row.type), B(row.bytes));
+    EXPECT_FALSE(xMorvaExportTEXT::CarriesEveryCharacter(document, row.type));
+  }
+  Body().SetSelection(0, Body().GetLength());
+  Body().DeleteSelection();
   Type(u"a\U0001D11Eb");
-  EXPECT_EQ(Export(kTypeTextWindows), B("a?b"));
-  EXPECT_EQ(Export(kTypeTextMac), B("a?b"));
   EXPECT_EQ(Export(kTypeTextUnicode), (Bytes{0xFF, 0xFE, 'a', 0, 0x34, 0xD8, 0x1E, 0xDD, 'b', 0}));
   EXPECT_EQ(Import(B("a\xF0\x9D\x84\x9E" "b"), kTextEncodingUntyped, false), 0);
   EXPECT_EQ(BodyText(), u"a\U0001D11Eb");
