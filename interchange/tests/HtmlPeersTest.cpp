@@ -539,6 +539,11 @@ const std::pair<const char*, const char*> kChromiumPages[] = {
      "cafι"},
     {"<meta charset=euc-kr><p>a\xB0 b", "a\xEF\xBF\xBD b"},
     {"<meta charset=euc-kr><p>a\xB0", "a\xEF\xBF\xBD"},
+    // Bytes a code page leaves undefined: the replacement character.
+    {"<meta charset=\"windows-1253\"><p>1253: [\xD2] [\xFF] end", "1253: [\xEF\xBF\xBD] [\xEF\xBF\xBD] end"},
+    {"<meta charset=\"windows-1255\"><p>1255: [\xD9] [\xFB] end", "1255: [\xEF\xBF\xBD] [\xEF\xBF\xBD] end"},
+    {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1257\"><p>1257: [\xA1] [\xA5] end",
+     "1257: [\xEF\xBF\xBD] [\xEF\xBF\xBD] end"},
 };
 
 TEST_F(HtmlPeers, PagesReadToTheLinesChromiumShows) {
