@@ -351,9 +351,14 @@ class PartAppender {
   uint32_t fGiven = 0;
   bool fChanged = false;
   int32_t fLength = 0;
-  // The last paragraph's start, its offset in the whole text.
+  // The last paragraph's start, its offset in the whole text, and, where
+  // it lies among the bytes made, the values in effect there: the
+  // characters' and, as a walk keeps them past a paragraph end, the
+  // paragraph's before its own records.
   int32_t fParaStart = 0;
   uint32_t fParaStartOffset = 0;
+  bool fParaStartKnown = false;
+  xMorvaProperties fParaStartWalk;
   // As the engine's walk keeps them: the characters' values at the text's
   // end and the paragraph's before its own records (fWalk, fWalkTabs); the
   // look waiting at the caret and the paragraph's values with its records
@@ -373,6 +378,7 @@ void PartAppender::Resume(xMorvaEngine& part) {
   fLength = part.GetLength();
   fParaStart = part.GetParagraphStart();
   fParaStartOffset = part.GetParagraphStartOffset();
+  fParaStartKnown = false;
   fWalk.Assign(part.GetWalkProperties());
   fCurrent.Assign(part.GetCurrentProperties());
   fWalkTabs.Assign(part.GetWalkTabs());
@@ -391,10 +397,11 @@ void PartAppender::Give() {
       return;
     }
     part.SetLength(fLength);
-    // The walk to the end starts at the last paragraph's start: the
-    // characters' values it meets there are the text's end's or come again
-    // in the records it passes.
-    part.NoteParagraphStart(fParaStart, fParaStartOffset, fWalk, fWalkTabs);
+    // The walk to the end starts at the last paragraph's start where it
+    // began among the bytes made, with the values in effect there: every
+    // later walk to a place in that paragraph starts there too. One that
+    // began in the part before starts where the part's own walks left off.
+    if (fParaStartKnown) part.NoteParagraphStart(fParaStart, fParaStartOffset, fParaStartWalk, fWalkTabs);
     part.SetSelection(fLength, fLength);
   }
   fOut.clear();
@@ -474,6 +481,8 @@ void PartAppender::PassParagraphEnd(int32_t position, size_t offset) {
   fWalkTabs.Assign(fCurrentTabs);
   fParaStart = position;
   fParaStartOffset = fGiven + uint32_t(offset);
+  fParaStartWalk.Assign(fWalk);
+  fParaStartKnown = true;
 }
 
 void PartAppender::Units(const char16_t* units, size_t count) {

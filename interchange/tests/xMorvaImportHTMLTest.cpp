@@ -44,13 +44,6 @@ int32_t HtmlAt(xMorvaDocument& document, size_t position, uint16_t id) {
   return position < positions.size() ? positions[position].properties.at(id) : -999;
 }
 
-// A 1 x 1 PNG.
-const unsigned char kHtmlTestPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-                              0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                              0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
-                              0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-                              0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
 class HtmlPageFolder {
  public:
   HtmlPageFolder() {
@@ -267,9 +260,9 @@ TEST_F(ImportHTML, LinksBecomeHyperlinkElements) {
 TEST_F(ImportHTML, ImagesAreReadFromBesideThePage) {
   ASSERT_NE(0u, StartQuickTime());
   HtmlPageFolder folder;
-  folder.Write("page/pic.png", kHtmlTestPng, sizeof kHtmlTestPng);
-  folder.Write("page/img/in.png", kHtmlTestPng, sizeof kHtmlTestPng);
-  folder.Write("up.png", kHtmlTestPng, sizeof kHtmlTestPng);
+  folder.Write("page/pic.png", kTestPng, sizeof kTestPng);
+  folder.Write("page/img/in.png", kTestPng, sizeof kTestPng);
+  folder.Write("up.png", kTestPng, sizeof kTestPng);
   folder.Write("page/bad.png", "not a picture", 13);
   struct Case {
     std::string html;
