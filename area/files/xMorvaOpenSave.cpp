@@ -284,9 +284,21 @@ NamedFileKind KindOfNamedFile(VStream& stream, uint32_t type) {
   TakeSample(stream, head);
   if (type == kTypeRtfFile && OpensAsFormat(type, head)) return NamedFileKind::kFormat;
   if (!IsTextSample(head.bytes, head.size, false)) return NamedFileKind::kForeign;
-  if (type != kTypeRtfFile && (OpensAsFormat(type, head) || HoldsTag(head)))
-    return NamedFileKind::kFormat;
-  return NamedFileKind::kText;
+  if (type == kTypeRtfFile) return NamedFileKind::kText;
+  // A page behind a UTF-16 mark holds its tags in units of the mark's
+  // order: they are looked for among its units, each as a byte (one beyond
+  // ASCII as a byte no tag holds).
+  if (StartsWithUnicodeMark(head.bytes, head.size)) {
+    const bool big = head.bytes[0] == 0xFE;
+    FileSample units;
+    for (uint32_t at = 2; at + 1 < head.size; at += 2) {
+      const uint32_t unit = big ? uint32_t(head.bytes[at] << 8 | head.bytes[at + 1])
+                                : uint32_t(head.bytes[at + 1] << 8 | head.bytes[at]);
+      units.bytes[units.size++] = uint8_t(unit < 0x80 ? unit : 0x80);
+    }
+    return OpensAsFormat(type, units) || HoldsTag(units) ? NamedFileKind::kFormat : NamedFileKind::kText;
+  }
+  return OpensAsFormat(type, head) || HoldsTag(head) ? NamedFileKind::kFormat : NamedFileKind::kText;
 }
 
 // The text type a type is read as: its own for the Macintosh and UTF-16

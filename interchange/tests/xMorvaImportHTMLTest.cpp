@@ -147,6 +147,24 @@ TEST_F(ImportHTML, BytesAbove127FollowTheDeclaredEncoding) {
   // Bytes not UTF-8 throughout, or of a page naming another set: Windows.
   EXPECT_EQ("<00C3><00A9><00E9>", Text("\xC3\xA9\xE9"));
   EXPECT_EQ("<00C3><00A9>", Text("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\xC3\xA9"));
+  // A meta that is no Content-Type pragma names no set.
+  EXPECT_EQ("<00E9>", Text("<meta name=description content=\"text/html; charset=windows-1252\">\xC3\xA9"));
+  EXPECT_EQ("<00E9>", Text("<meta content=\"text/html; charset=windows-1252\">\xC3\xA9"));
+  // A mark says what the page is, whatever it names: UTF-8, and UTF-16 in
+  // either order, a lone half of a pair and a last odd byte read as the
+  // replacement character.
+  const auto utf16 = [](std::u16string_view text, bool big, const std::string& after = "") {
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) bytes += big ? std::string{char(c >> 8), char(c)} : std::string{char(c), char(c >> 8)};
+    return bytes + after;
+  };
+  EXPECT_EQ("<00E9>", Text("\xEF\xBB\xBF<meta charset=windows-1252>\xC3\xA9"));
+  for (const bool big : {false, true}) {
+    EXPECT_EQ("<D55C><AD6D><C5B4> caf<00E9>\n\n",
+              Text(utf16(u"<meta charset=windows-1251><p>\uD55C\uAD6D\uC5B4 caf\u00E9</p>", big)));
+    EXPECT_EQ("<00E9><D83D><DE00>", Text(utf16(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\u00E9\U0001F600", big)));
+    EXPECT_EQ("a<FFFD>b<FFFD>", Text(utf16(u"a\xD800" u"b", big, "c")));
+  }
 }
 
 TEST_F(ImportHTML, NestedTagsRestoreTheirProperties) {
@@ -404,6 +422,10 @@ TEST_F(ImportHTML, AStreamReadInWindowsGivesTheSameDocumentAsTheBytes) {
   cases.push_back({"after other bytes", many, 1000, 0});
   cases.push_back({"ends early", many, 0, 3000});
   cases.push_back({"short page", "<p>a<b>b", 0, 0});
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : many) utf16 += std::string{c, '\0'};
+  cases.push_back({"utf-16 after other bytes", utf16, 1000, 0});
+  cases.push_back({"utf-16 ending early", utf16, 0, 3000});
   cases.push_back({"empty", "", 0, 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
