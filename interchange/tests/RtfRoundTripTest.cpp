@@ -548,12 +548,13 @@ TEST_F(RtfRoundTrip, ADocumentReadFromAnyFileReopensAsItWasShown) {
       {"a link in other looks", kHtml,
        "<p>x</p><p>" + words + "<b><i><font color=red size=5 face=\"Courier New\"><a href=u>link</a></font></i></b>"
        " after</p><p>plain</p>"},
-      {"a picture", kHtml, "<p>x</p><p>" + words + "<b><s><img src=pic.png></s> after</b></p><p>plain</p>"},
+      {"a picture", kHtml, "<p>x</p><p>" + words + "<b>bold <s><img src=pic.png></s> after</b></p><p>plain</p>"},
       {"a header and a footer", kHtml,
        "<p>x</p><p>" + words + "<i>slanted <div title=\"header\"><b>Head</b></div> on <div title=\"footer\">Foot "
        "<u>u</u></div></i>plain"},
       {"a paragraph's settings", kHtml,
-       "<p>" + words + "<b>bold<p align=center>" + words + "</b>x</p><ul><li>" + words + "<i>item</i></ul>y"},
+       "<p>" + words + "<b>bold<p align=center>" + words + "</b>x</p><ul><li>" + words + "<i>item</i></ul>" + words +
+           "<b>y"},
       {"the page's end", kHtml, "<p>x</p><p>" + words + "<s>struck"},
       {"RTF", kRtf, rtf},
       {"Word", kWord, rtf},
@@ -583,13 +584,19 @@ TEST_F(RtfRoundTrip, ADocumentReadFromAnyFileReopensAsItWasShown) {
     std::unique_ptr<xMorvaDocument> again;
     for (int trip = 1; trip <= 3; ++trip) {
       auto next = NewDocument();
-      ASSERT_EQ(0, documentfile::Read(*next, documentfile::Write(*from))) << "trip " << trip;
+      EXPECT_EQ(0, documentfile::Read(*next, documentfile::Write(*from))) << "trip " << trip;
       for (int16_t part : {kPartBody, kPartHeader, kPartFooter}) {
+        SCOPED_TRACE("trip " + std::to_string(trip) + " part " + std::to_string(part));
         const std::vector<std::string> looks = ShownLooks(*next, part);
-        ASSERT_EQ(looks.size(), shown[part].size()) << "trip " << trip << " part " << part;
-        for (size_t i = 0; i < looks.size(); ++i)
-          ASSERT_EQ(looks[i], shown[part][i]) << "trip " << trip << " part " << part << " position " << i;
+        EXPECT_EQ(looks.size(), shown[part].size());
+        size_t unlike = 0;
+        for (size_t i = 0; i < std::min(looks.size(), shown[part].size()); ++i) {
+          if (looks[i] != shown[part][i] && unlike++ == 0)
+            ADD_FAILURE() << "position " << i << ": " << looks[i] << " shown first as " << shown[part][i];
+        }
+        EXPECT_EQ(unlike, 0u);
       }
+      if (HasFailure()) break;
       again = std::move(next);
       from = again.get();
     }
