@@ -259,6 +259,9 @@ bool OpensAsFormat(uint32_t type, const FileSample& sample) {
   return TagAt(b, sample.size, at);
 }
 
+// With the text tests below.
+std::u16string Utf16UnitsOf(const uint8_t* bytes, uint32_t size, uint32_t from, bool big);
+
 // Whether a tag stands anywhere in the sample.
 bool HoldsTag(const FileSample& sample) {
   for (uint32_t i = 0; i < sample.size; ++i)
@@ -289,13 +292,9 @@ NamedFileKind KindOfNamedFile(VStream& stream, uint32_t type) {
   // order: they are looked for among its units, each as a byte (one beyond
   // ASCII as a byte no tag holds).
   if (StartsWithUnicodeMark(head.bytes, head.size)) {
-    const bool big = head.bytes[0] == 0xFE;
     FileSample units;
-    for (uint32_t at = 2; at + 1 < head.size; at += 2) {
-      const uint32_t unit = big ? uint32_t(head.bytes[at] << 8 | head.bytes[at + 1])
-                                : uint32_t(head.bytes[at + 1] << 8 | head.bytes[at]);
+    for (const char16_t unit : Utf16UnitsOf(head.bytes, head.size, 2, head.bytes[0] == 0xFE))
       units.bytes[units.size++] = uint8_t(unit < 0x80 ? unit : 0x80);
-    }
     return OpensAsFormat(type, units) || HoldsTag(units) ? NamedFileKind::kFormat : NamedFileKind::kText;
   }
   return OpensAsFormat(type, head) || HoldsTag(head) ? NamedFileKind::kFormat : NamedFileKind::kText;

@@ -422,8 +422,9 @@ TEST_F(ImportHTML, AStreamReadInWindowsGivesTheSameDocumentAsTheBytes) {
   cases.push_back({"after other bytes", many, 1000, 0});
   cases.push_back({"ends early", many, 0, 3000});
   cases.push_back({"short page", "<p>a<b>b", 0, 0});
+  // A page in UTF-16 is gathered a window at a time.
   std::string utf16 = "\xFF\xFE";
-  for (const char c : many) utf16 += std::string{c, '\0'};
+  for (const char c : many.substr(0, window / 2 + 100)) utf16 += std::string{c, '\0'};
   cases.push_back({"utf-16 after other bytes", utf16, 1000, 0});
   cases.push_back({"utf-16 ending early", utf16, 0, 3000});
   cases.push_back({"empty", "", 0, 0});
