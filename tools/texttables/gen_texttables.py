@@ -207,6 +207,21 @@ def multi_byte_tables(codec):
     return max_bytes, entries, reverse
 
 
+def icu_lines(converter, sequences, callback, uconv_path):
+    """What ICU's converter reads each byte sequence as, converted one a
+    line, a sequence it leaves undefined as the callback gives it."""
+    data = b"".join(seq + b"\n" for seq in sequences)
+    result = subprocess.run(
+        [uconv_path, "-f", converter, "-t", "utf-16be", "--from-callback", callback],
+        input=data, capture_output=True)
+    if result.returncode != 0:
+        fail("uconv -f %s: %s" % (converter, result.stderr.decode(errors="replace")))
+    lines = result.stdout.decode("utf-16-be").split("\n")
+    if len(lines) != len(sequences) + 1:
+        fail("uconv -f %s answered %d lines for %d sequences" % (converter, len(lines) - 1, len(sequences)))
+    return lines[:-1]
+
+
 def icu_multi_byte_tables(converter, uconv_path, singles_of_windows=None):
     """multi_byte_tables for an ICU converter. Every byte 0x80 to 0xFF and
     every pair of a byte that is no character alone with a trail byte is
@@ -214,16 +229,8 @@ def icu_multi_byte_tables(converter, uconv_path, singles_of_windows=None):
     character, one with the escaped bytes of the sequence none. From
     UTF-16, the mappings that read back alone (no best fit)."""
     def lines_to_uni(sequences):
-        data = b"".join(seq + b"\n" for seq in sequences)
-        result = subprocess.run(
-            [uconv_path, "-f", converter, "-t", "utf-16be", "--from-callback", "escape-c"],
-            input=data, capture_output=True)
-        if result.returncode != 0:
-            fail("uconv -f %s: %s" % (converter, result.stderr.decode(errors="replace")))
-        lines = result.stdout.decode("utf-16-be").split("\n")
-        if len(lines) != len(sequences) + 1:
-            fail("uconv -f %s answered %d lines for %d sequences" % (converter, len(lines) - 1, len(sequences)))
-        return [ord(line) if len(line) == 1 else None for line in lines[:-1]]
+        return [ord(line) if len(line) == 1 else None
+                for line in icu_lines(converter, sequences, "escape-c", uconv_path)]
 
     singles = [bytes([b]) for b in range(0x80, 0x100)]
     entries = [(seq, u) for seq, u in zip(singles, lines_to_uni(singles)) if u is not None]
@@ -263,16 +270,10 @@ def icu_single_byte_tables(converter, uconv_path):
     reads it, one a line, a byte it leaves undefined as its substitute, the
     replacement character. From UTF-16, the byte of each unit a byte reads
     as (the first such byte), the replacement character aside."""
-    data = b"".join(bytes([b]) + b"\n" for b in range(0x80, 0x100))
-    result = subprocess.run(
-        [uconv_path, "-f", converter, "-t", "utf-16be", "--from-callback", "substitute"],
-        input=data, capture_output=True)
-    if result.returncode != 0:
-        fail("uconv -f %s: %s" % (converter, result.stderr.decode(errors="replace")))
-    lines = result.stdout.decode("utf-16-be").split("\n")
-    if len(lines) != 0x80 + 1 or any(len(line) != 1 for line in lines[:-1]):
+    lines = icu_lines(converter, [bytes([b]) for b in range(0x80, 0x100)], "substitute", uconv_path)
+    if any(len(line) != 1 for line in lines):
         fail("uconv -f %s answered no single unit for some byte" % converter)
-    units = list(range(0x80)) + [ord(line) for line in lines[:-1]]
+    units = list(range(0x80)) + [ord(line) for line in lines]
     reverse = {}
     for b in range(0x80, 0x100):
         if units[b] != 0xFFFD:
