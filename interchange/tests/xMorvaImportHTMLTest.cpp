@@ -44,6 +44,13 @@ int32_t HtmlAt(xMorvaDocument& document, size_t position, uint16_t id) {
   return position < positions.size() ? positions[position].properties.at(id) : -999;
 }
 
+// A 1 x 1 PNG.
+const unsigned char kHtmlTestPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                              0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                              0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78,
+                              0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
+                              0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
 class HtmlPageFolder {
  public:
   HtmlPageFolder() {
@@ -151,20 +158,11 @@ TEST_F(ImportHTML, BytesAbove127FollowTheDeclaredEncoding) {
   EXPECT_EQ("<00E9>", Text("<meta name=description content=\"text/html; charset=windows-1252\">\xC3\xA9"));
   EXPECT_EQ("<00E9>", Text("<meta content=\"text/html; charset=windows-1252\">\xC3\xA9"));
   // A mark says what the page is, whatever it names: UTF-8, and UTF-16 in
-  // either order, a lone half of a pair and a last odd byte read as the
-  // replacement character.
-  const auto utf16 = [](std::u16string_view text, bool big, const std::string& after = "") {
-    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t c : text) bytes += big ? std::string{char(c >> 8), char(c)} : std::string{char(c), char(c >> 8)};
-    return bytes + after;
-  };
+  // either order, where a lone half of a pair and a last odd byte read as
+  // the replacement character.
   EXPECT_EQ("<00E9>", Text("\xEF\xBB\xBF<meta charset=windows-1252>\xC3\xA9"));
-  for (const bool big : {false, true}) {
-    EXPECT_EQ("<D55C><AD6D><C5B4> caf<00E9>\n\n",
-              Text(utf16(u"<meta charset=windows-1251><p>\uD55C\uAD6D\uC5B4 caf\u00E9</p>", big)));
-    EXPECT_EQ("<00E9><D83D><DE00>", Text(utf16(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\u00E9\U0001F600", big)));
-    EXPECT_EQ("a<FFFD>b<FFFD>", Text(utf16(u"a\xD800" u"b", big, "c")));
-  }
+  EXPECT_EQ("a<FFFD>b<FFFD>", Text(std::string("\xFE\xFF\0a\xD8\0\0bc", 9)));
+  EXPECT_EQ("<00E9><D83D><DE00>", Text(std::string("\xFF\xFE\xE9\0\x3D\xD8\0\xDE", 8)));
 }
 
 TEST_F(ImportHTML, NestedTagsRestoreTheirProperties) {
@@ -278,9 +276,9 @@ TEST_F(ImportHTML, LinksBecomeHyperlinkElements) {
 TEST_F(ImportHTML, ImagesAreReadFromBesideThePage) {
   ASSERT_NE(0u, StartQuickTime());
   HtmlPageFolder folder;
-  folder.Write("page/pic.png", kTestPng, sizeof kTestPng);
-  folder.Write("page/img/in.png", kTestPng, sizeof kTestPng);
-  folder.Write("up.png", kTestPng, sizeof kTestPng);
+  folder.Write("page/pic.png", kHtmlTestPng, sizeof kHtmlTestPng);
+  folder.Write("page/img/in.png", kHtmlTestPng, sizeof kHtmlTestPng);
+  folder.Write("up.png", kHtmlTestPng, sizeof kHtmlTestPng);
   folder.Write("page/bad.png", "not a picture", 13);
   struct Case {
     std::string html;

@@ -190,27 +190,16 @@ namespace {
 // no "?" standing for it, and the save's question sees it; both halves in
 // UTF-16 and UTF-8 files.
 TEST_F(PlainTextDocument, ASurrogatePairIsOneCharacterInEveryFileType) {
-  const std::u16string mixed = u"a\U0001F600b\uD55Cc\u2764\uFE0Fd";
-  const struct {
-    std::u16string text;
-    uint32_t type;
-    const char* bytes;
-  } rows[] = {
-      {u"a\U0001D11Eb", kTypeTextWindows, "ab"}, {u"a\U0001D11Eb", kTypeTextMac, "ab"},
-      {u"a\U0001D11Eb", kTypeTextWindowsCR, "ab"}, {mixed, kTypeTextWindows, "abcd"},
-      {mixed, kTypeTextMac, "abcd"},              {mixed, kTypeTextWindowsCR, "abcd"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.bytes + std::string(" ") + std::to_string(row.type));
+  for (const auto& [text, bytes] : {std::pair<std::u16string, const char*>{u"a\U0001F600b\uD55Cc\u2764\uFE0Fd", "abcd"},
+                                    {u"a\U0001D11Eb", "ab"}}) {
     Body().SetSelection(0, Body().GetLength());
     Body().DeleteSelection();
-    Type(row.text);
-    EXPECT_EQ(Export(row.type), B(row.bytes));
-    EXPECT_FALSE(xMorvaExportTEXT::CarriesEveryCharacter(document, row.type));
+    Type(text);
+    for (const uint32_t type : {kTypeTextWindows, kTypeTextMac, kTypeTextWindowsCR}) {
+      EXPECT_EQ(Export(type), B(bytes)) << type;
+      EXPECT_FALSE(xMorvaExportTEXT::CarriesEveryCharacter(document, type)) << type;
+    }
   }
-  Body().SetSelection(0, Body().GetLength());
-  Body().DeleteSelection();
-  Type(u"a\U0001D11Eb");
   EXPECT_EQ(Export(kTypeTextUnicode), (Bytes{0xFF, 0xFE, 'a', 0, 0x34, 0xD8, 0x1E, 0xDD, 'b', 0}));
   EXPECT_EQ(Import(B("a\xF0\x9D\x84\x9E" "b"), kTextEncodingUntyped, false), 0);
   EXPECT_EQ(BodyText(), u"a\U0001D11Eb");

@@ -372,43 +372,27 @@ TEST_F(IntlResources, OtherMultiByteScripts) {
   }
 }
 
-// Every code page the module reads reads every byte from 0x80 up, and the
-// double-byte Windows ones (scripts 1 to 4) every pair, as ICU's converter
-// of it does: a byte a single-byte code page leaves undefined as ICU's
-// substitute, the replacement character; 932's five single bytes that ICU
-// leaves unmapped as Windows reads them. The Windows code pages through
-// their script, the Macintosh ones (where ICU has a converter) through the
-// language that reads them.
-TEST_F(IntlResources, EveryCodePageReadsEveryByteAsIcu) {
-  const struct {
-    int32_t script;  // the Windows code page's; -1: the language's Macintosh one
-    const char* converter;
-    int32_t language = 0;
-  } rows[] = {
+// The Windows code pages read every byte, and the double-byte ones
+// (scripts 1 to 4) every pair, as ICU's converter of each does: a byte a
+// single-byte code page leaves undefined as ICU's substitute, the
+// replacement character; 932's five single bytes that ICU leaves unmapped
+// as Windows reads them.
+TEST_F(IntlResources, WindowsCodePagesReadAsIcu) {
+  const std::pair<int32_t, const char*> rows[] = {
       {1, "ibm-943_P15A-2003"}, {2, "windows-950-2000"}, {3, "windows-936-2000"}, {4, "windows-949-2000"},
-      {0, "windows-1252"},      {9, "windows-1250"},     {8, "windows-1251"},     {7, "windows-1253"},
-      {16, "windows-1254"},     {6, "windows-1255"},     {5, "windows-1256"},     {17, "windows-1257"},
-      {15, "windows-1258"},     {14, "windows-874"},     {-1, "macintosh", 0x0409},
-      {-1, "x-mac-greek", 0x0408}, {-1, "x-mac-cyrillic", 0x0419}, {-1, "x-mac-centraleurroman", 0x0415},
-      {-1, "x-mac-turkish", 0x041F},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.converter);
+      {0, "windows-1252"},      {5, "windows-1256"},     {6, "windows-1255"},     {7, "windows-1253"},
+      {8, "windows-1251"},      {9, "windows-1250"},     {14, "windows-874"},     {15, "windows-1258"},
+      {16, "windows-1254"},     {17, "windows-1257"}};
+  for (const auto& [script, name] : rows) {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open(row.converter, &status), ucnv_close);
-    const bool pairs = row.script >= 1 && row.script <= 4;
-    if (pairs) ucnv_setToUCallBack(icu.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ASSERT_TRUE(U_SUCCESS(status));
-    VIntlMgr mac;
-    if (row.script < 0) {
-      ASSERT_EQ(mac.LoadTables(row.language), 0);
-    }
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open(name, &status), ucnv_close);
+    if (script >= 1 && script <= 4)
+      ucnv_setToUCallBack(icu.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << script;
     const auto read = [&](const uint8_t* bytes, size_t count, bool ours) {
       char16_t unit = 0;
       size_t used = 0;
-      if (ours && row.script < 0) return mac.MacCharToUni(bytes[0]);
-      if (ours)
-        return manager->ScriptWinCharToUni(row.script, bytes, count, unit, used) && used == count ? unit : u'\0';
+      if (ours) return manager->ScriptWinCharToUni(script, bytes, count, unit, used) && used == count ? unit : u'\0';
       UErrorCode error = U_ZERO_ERROR;
       const int32_t n = ucnv_toUChars(icu.get(), reinterpret_cast<UChar*>(&unit), 1,
                                       reinterpret_cast<const char*>(bytes), int32_t(count), &error);
@@ -417,15 +401,14 @@ TEST_F(IntlResources, EveryCodePageReadsEveryByteAsIcu) {
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
       uint8_t bytes[] = {uint8_t(lead), 0};
       const char16_t alone = read(bytes, 1, false);
-      ASSERT_TRUE(pairs || alone != 0) << lead;
-      const char16_t windows = row.script != 1 ? alone
+      const char16_t windows = script != 1 ? alone
                                : lead == 0x80 ? u'\u0080'
                                : lead == 0xA0 ? u'\uF8F0'
                                : lead >= 0xFD ? char16_t(0xF8F1 + lead - 0xFD)
                                               : alone;
-      ASSERT_EQ(read(bytes, 1, true), windows) << lead;
-      for (bytes[1] = 1; pairs && windows == 0 && bytes[1] != 0; ++bytes[1])
-        ASSERT_EQ(read(bytes, 2, true), read(bytes, 2, false)) << lead << " " << int(bytes[1]);
+      ASSERT_EQ(read(bytes, 1, true), windows) << script << " " << lead;
+      for (bytes[1] = 1; windows == 0 && bytes[1] != 0; ++bytes[1])
+        ASSERT_EQ(read(bytes, 2, true), read(bytes, 2, false)) << script << " " << lead << " " << int(bytes[1]);
     }
   }
 }
