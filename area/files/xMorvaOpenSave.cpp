@@ -259,6 +259,9 @@ bool OpensAsFormat(uint32_t type, const FileSample& sample) {
   return TagAt(b, sample.size, at);
 }
 
+// With the text tests below.
+std::u16string Utf16UnitsOf(const uint8_t* bytes, uint32_t size, uint32_t from, bool big);
+
 // Whether a tag stands anywhere in the sample.
 bool HoldsTag(const FileSample& sample) {
   for (uint32_t i = 0; i < sample.size; ++i)
@@ -284,9 +287,17 @@ NamedFileKind KindOfNamedFile(VStream& stream, uint32_t type) {
   TakeSample(stream, head);
   if (type == kTypeRtfFile && OpensAsFormat(type, head)) return NamedFileKind::kFormat;
   if (!IsTextSample(head.bytes, head.size, false)) return NamedFileKind::kForeign;
-  if (type != kTypeRtfFile && (OpensAsFormat(type, head) || HoldsTag(head)))
-    return NamedFileKind::kFormat;
-  return NamedFileKind::kText;
+  if (type == kTypeRtfFile) return NamedFileKind::kText;
+  // A page behind a UTF-16 mark holds its tags in units of the mark's
+  // order: they are looked for among its units, each as a byte (one beyond
+  // ASCII as a byte no tag holds).
+  if (StartsWithUnicodeMark(head.bytes, head.size)) {
+    FileSample units;
+    for (const char16_t unit : Utf16UnitsOf(head.bytes, head.size, 2, head.bytes[0] == 0xFE))
+      units.bytes[units.size++] = uint8_t(unit < 0x80 ? unit : 0x80);
+    return OpensAsFormat(type, units) || HoldsTag(units) ? NamedFileKind::kFormat : NamedFileKind::kText;
+  }
+  return OpensAsFormat(type, head) || HoldsTag(head) ? NamedFileKind::kFormat : NamedFileKind::kText;
 }
 
 // The text type a type is read as: its own for the Macintosh and UTF-16

@@ -351,9 +351,14 @@ class PartAppender {
   uint32_t fGiven = 0;
   bool fChanged = false;
   int32_t fLength = 0;
-  // The last paragraph's start, its offset in the whole text.
+  // The last paragraph's start, its offset in the whole text, and, where
+  // it lies among the bytes made, the values in effect there: the
+  // characters' and, as a walk keeps them past a paragraph end, the
+  // paragraph's before its own records.
   int32_t fParaStart = 0;
   uint32_t fParaStartOffset = 0;
+  bool fParaStartKnown = false;
+  xMorvaProperties fParaStartWalk;
   // As the engine's walk keeps them: the characters' values at the text's
   // end and the paragraph's before its own records (fWalk, fWalkTabs); the
   // look waiting at the caret and the paragraph's values with its records
@@ -373,6 +378,7 @@ void PartAppender::Resume(xMorvaEngine& part) {
   fLength = part.GetLength();
   fParaStart = part.GetParagraphStart();
   fParaStartOffset = part.GetParagraphStartOffset();
+  fParaStartKnown = false;
   fWalk.Assign(part.GetWalkProperties());
   fCurrent.Assign(part.GetCurrentProperties());
   fWalkTabs.Assign(part.GetWalkTabs());
@@ -391,10 +397,11 @@ void PartAppender::Give() {
       return;
     }
     part.SetLength(fLength);
-    // The walk to the end starts at the last paragraph's start: the
-    // characters' values it meets there are the text's end's or come again
-    // in the records it passes.
-    part.NoteParagraphStart(fParaStart, fParaStartOffset, fWalk, fWalkTabs);
+    // The walk to the end starts at the last paragraph's start where it
+    // began among the bytes made, with the values in effect there: every
+    // later walk to a place in that paragraph starts there too. One that
+    // began in the part before starts where the part's own walks left off.
+    if (fParaStartKnown) part.NoteParagraphStart(fParaStart, fParaStartOffset, fParaStartWalk, fWalkTabs);
     part.SetSelection(fLength, fLength);
   }
   fOut.clear();
@@ -474,6 +481,8 @@ void PartAppender::PassParagraphEnd(int32_t position, size_t offset) {
   fWalkTabs.Assign(fCurrentTabs);
   fParaStart = position;
   fParaStartOffset = fGiven + uint32_t(offset);
+  fParaStartWalk.Assign(fWalk);
+  fParaStartKnown = true;
 }
 
 void PartAppender::Units(const char16_t* units, size_t count) {
@@ -1765,12 +1774,18 @@ void HtmlReader::ParseHTMLTag(const std::string& name, bool opening, bool closed
     InsertHTMLImage();
   } else if (n == "meta" && opening && !fMarked) {
     // A page that names its character set is read in it from here on,
-    // where the module reads that set; in any other as Windows text.
+    // where the module reads that set; in any other as Windows text. A
+    // meta names it as a browser's first look at the page takes it: by its
+    // charset attribute, or by the content of a Content-Type pragma; the
+    // content of any other meta (a description, keywords, a refresh) is no
+    // Content-Type, whatever it says.
     const std::string* charset = fParams.GetValue("charset");
     const std::string* content = fParams.GetValue("content");
-    const std::string_view text = charset != nullptr   ? std::string_view(*charset)
-                                  : content != nullptr ? CharsetOfContent(*content)
-                                                       : std::string_view();
+    const std::string* equiv = fParams.GetValue("http-equiv");
+    const bool pragma = equiv != nullptr && Lowered(*equiv) == "content-type";
+    const std::string_view text = charset != nullptr              ? std::string_view(*charset)
+                                  : content != nullptr && pragma ? CharsetOfContent(*content)
+                                                                  : std::string_view();
     if (!text.empty()) EncodingOfCharset(text, fEncoding);
   } else if (n == "?xml" && fTagStart == 0) {
     // An XML declaration that opens the page names the set of the whole
@@ -1799,15 +1814,64 @@ int32_t ParseHTMLColor(const std::string& value) {
   return 0;
 }
 
+namespace {
+
+bool StartsWithUtf16Mark(const uint8_t* bytes, size_t size) {
+  return size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+// A page behind a UTF-16 mark (FF FE little-endian, FE FF big-endian) as
+// the same page in UTF-8 behind the UTF-8 mark, which the reader reads as
+// it reads every page so marked: the mark says what the page is, whatever
+// a meta or a declaration of it names. A lone half of a pair, and a last
+// byte without its pair, read as the replacement character.
+std::vector<uint8_t> Utf8PageOfUtf16Page(const uint8_t* bytes, size_t size) {
+  const bool big = bytes[0] == 0xFE;
+  std::u16string units;
+  units.reserve(size / 2);
+  for (size_t at = 2; at + 1 < size; at += 2)
+    units.push_back(char16_t(big ? bytes[at] << 8 | bytes[at + 1] : bytes[at + 1] << 8 | bytes[at]));
+  if (size % 2 != 0) units.push_back(kReplacement);
+  std::string text;
+  Utf16ToUtf8(units, &text, VLoneSurrogate::kReplace);
+  std::vector<uint8_t> page = {0xEF, 0xBB, 0xBF};
+  page.insert(page.end(), text.begin(), text.end());
+  return page;
+}
+
+}  // namespace
+
 int32_t xMorvaImportHTML::ImportHTMLDocument(xMorvaDocument& document, VStream& stream, const std::string& folder) {
-  // The page is read in windows as the parse goes, never held whole.
   const uint32_t size = stream.GetSize();
   const uint32_t position = stream.GetPosition();
-  return Import(document, nullptr, size > position ? size - position : 0, &stream, folder);
+  const uint32_t left = size > position ? size - position : 0;
+  uint8_t mark[2] = {};
+  uint32_t got = left >= 2 ? 2 : 0;
+  if (got != 0) {
+    stream.GetData(mark, got);
+    stream.SetPosition(position);
+  }
+  // The page is read in windows as the parse goes, never held whole; a page
+  // in UTF-16 is gathered a window at a time, to be read in UTF-8.
+  if (!StartsWithUtf16Mark(mark, got)) return Import(document, nullptr, left, &stream, folder);
+  std::vector<uint8_t> page;
+  for (uint32_t length = 1; length != 0 && page.size() < left;) {
+    const size_t at = page.size();
+    length = uint32_t(std::min<size_t>(kReadWindow, left - at));
+    page.resize(at + length);
+    // A stream that ends early ends the page where it ended.
+    stream.GetData(page.data() + at, length);
+    page.resize(at + length);
+  }
+  return ImportHTMLBytes(document, page.data(), uint32_t(page.size()), folder);
 }
 
 int32_t xMorvaImportHTML::ImportHTMLBytes(xMorvaDocument& document, const uint8_t* bytes, uint32_t size,
                                           const std::string& folder) {
+  if (bytes != nullptr && StartsWithUtf16Mark(bytes, size)) {
+    const std::vector<uint8_t> page = Utf8PageOfUtf16Page(bytes, size);
+    return Import(document, page.data(), uint32_t(page.size()), nullptr, folder);
+  }
   return Import(document, bytes, size, nullptr, folder);
 }
 

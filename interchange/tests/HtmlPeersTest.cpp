@@ -539,6 +539,17 @@ const std::pair<const char*, const char*> kChromiumPages[] = {
      "cafι"},
     {"<meta charset=euc-kr><p>a\xB0 b", "a\xEF\xBF\xBD b"},
     {"<meta charset=euc-kr><p>a\xB0", "a\xEF\xBF\xBD"},
+    // Bytes a code page leaves undefined: the replacement character; a
+    // meta that is no Content-Type pragma names no set.
+    {"<meta charset=\"windows-1253\"><p>1253: [\xD2] [\xFF] end", "1253: [\xEF\xBF\xBD] [\xEF\xBF\xBD] end"},
+    {"<meta charset=\"windows-1255\"><p>1255: [\xD9] [\xFB] end", "1255: [\xEF\xBF\xBD] [\xEF\xBF\xBD] end"},
+    {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1257\"><p>1257: [\xA1] [\xA5] end",
+     "1257: [\xEF\xBF\xBD] [\xEF\xBF\xBD] end"},
+    {"<meta name=\"description\" content=\"text/html; charset=windows-1251\"><p>\xED\x95\x9C\xEA\xB5\xAD\xEC\x96"
+     "\xB4 caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D",
+     "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D"},
+    {"<meta http-equiv=\"refresh\" content=\"5; charset=iso-8859-1\"><p>caf\xC3\xA9", "caf\xC3\xA9"},
+    {"<meta http-equiv=\"CONTENT-TYPE\" content=\"text/html; charset=windows-1251\"><p>\xCC\xE8\xF0", "Мир"},
 };
 
 TEST_F(HtmlPeers, PagesReadToTheLinesChromiumShows) {

@@ -1,6 +1,7 @@
 // Documents built at random, passed through the own file and RTF twice:
 // what the first cycle gives, the second gives back unchanged (text,
-// character and paragraph properties at every position, tab stops).
+// character and paragraph properties at every position, tab stops); and
+// documents read from every kind of file, through the own file three times.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,10 +13,13 @@
 #include "document/DocumentUnits.h"
 #include "document/tests/DocumentTestSupport.h"
 #include "document/tests/FakeDocument.h"
+#include "framework/core/streams/VMemoryStream.h"
+#include "interchange/html/xMorvaImportHTML.h"
 #include "interchange/pages/xMorvaHeaderFooterFit.h"
 #include "interchange/tests/RtfTestSupport.h"
 #include "interchange/tests/TextTestSupport.h"
 #include "interchange/tests/WordExportTestSupport.h"
+#include "interchange/text/xMorvaPlainText.h"
 #include "interchange/word/xMorvaImportWord.h"
 
 namespace {
@@ -479,6 +483,77 @@ TEST_F(RtfRoundTrip, BackgroundsComeBackAsTheyWere) {
       for (size_t i = 0; i < positions.size(); ++i)
         EXPECT_EQ(i >= 4 && i < 7 ? colour : kColourNone, positions[i].properties.at(kPropBackColour))
             << "trip " << trip << " position " << i;
+    }
+  }
+}
+
+
+namespace {
+
+// Every position of a part as the engine shows it, each selected alone:
+// its character and paragraph properties (a font by its name), its tabs.
+std::vector<std::string> ShownLooks(xMorvaDocument& document, int16_t part) {
+  xMorvaEngine& engine = rtftest::Engine(document, part);
+  std::vector<std::string> looks(size_t(engine.GetLength()));
+  for (int32_t i = 0; i < engine.GetLength(); ++i) {
+    engine.SetSelection(i, i + 1);
+    for (uint16_t id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 32, 33, 34, 35, 36, 37, 64}) {
+      const int32_t value = id == kPropTabs ? engine.GetTabCount() : engine.GetPropertyValue(id);
+      looks[size_t(i)] +=
+          " " + (id == kPropFont ? texttest::Utf8(rtftest::FontName16(document, value)) : std::to_string(value));
+    }
+  }
+  return looks;
+}
+
+}  // namespace
+
+// A document read from a file of any kind is stored in the own file as the
+// engine's own edits store it: it reads back without a repair and shows,
+// position by position, what the first open showed, trip after trip. The
+// HTML reader hands what it appends over to the engine at a link (as at a
+// picture), a header or footer, a paragraph's setting and the page's end.
+TEST_F(RtfRoundTrip, ADocumentReadFromAnyFileReopensAsItWasShown) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                          "{\\header \\pard\\qc {\\b Head}\\par}{\\footer Foot {\\ul u}\\par}\\pard\\li720 " +
+                          words + "{\\b\\cf1 bold}{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\ul link}}} after"
+                                  "\\par\\pard\\tx1440 {\\f1 tab}\\tab\\par}";
+  enum Reader { kHtml, kRtf, kWord, kText };
+  const std::pair<Reader, std::string> rows[] = {
+      {kHtml, "<p>x</p><p>" + words + "<u><a href=\"u\">link text</a></u></p><h2>Heading</h2><p>plain</p>"},
+      {kHtml, "<p>x</p><p>" + words + "<b><i><font color=red size=5 face=\"Courier New\"><a href=u>link</a></font></i>"},
+      {kHtml, "<p>x<p>" + words + "<i>it <div title=\"header\"><b>Head</b></div> on <div title=\"footer\"><u>u</u></div></i>"},
+      {kHtml, "<p>" + words + "<b>b<p align=center>" + words + "</b>x</p><ul><li>" + words + "<i>i</i></ul>" + words + "<b>y"},
+      {kHtml, "<p>x</p><p>" + words + "<s>struck"}, {kRtf, rtf}, {kWord, rtf}, {kText, "Plain text\r\nof two lines\r\n"}};
+  for (const auto& [reader, bytes] : rows) {
+    SCOPED_TRACE(bytes);
+    auto first = NewDocument(), source = NewDocument();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    VMemoryStream text(data, uint32_t(bytes.size()));
+    oletest::MemoryFile word(reader == kWord && rtftest::Import(*source, bytes) == 0 ? wordtest::ExportWordBytes(*source)
+                                                                                     : Bytes());
+    ASSERT_EQ(0, reader == kHtml   ? xMorvaImportHTML().ImportHTMLBytes(*first, data, uint32_t(bytes.size()), "")
+                 : reader == kRtf  ? rtftest::Import(*first, bytes)
+                 : reader == kWord ? xMorvaImportWord().ImportWordDocument(first.get(), &word.Stream())
+                 : text.OpenRead() == 0 ? xMorvaImportTEXT().ImportText(*first, text, kTextEncodingUntyped, false) : -1);
+    const std::vector<std::string> shown[] = {ShownLooks(*first, kPartBody), ShownLooks(*first, kPartHeader),
+                                              ShownLooks(*first, kPartFooter)};
+    std::unique_ptr<xMorvaDocument> again;
+    for (int trip = 1, faults = 0; trip <= 3 && faults == 0; ++trip) {
+      auto next = NewDocument();
+      const int32_t read = documentfile::Read(*next, documentfile::Write(again ? *again : *first));
+      EXPECT_EQ(0, read) << "trip " << trip;
+      faults = read != 0;
+      for (int16_t part : {kPartBody, kPartHeader, kPartFooter}) {
+        const std::vector<std::string> looks = ShownLooks(*next, part);
+        size_t unlike = looks.size() != shown[part].size();
+        for (size_t i = 0; i < std::min(looks.size(), shown[part].size()); ++i) unlike += looks[i] != shown[part][i];
+        EXPECT_EQ(unlike, 0u) << "positions unlike the first open's, trip " << trip << ", part " << part;
+        faults += int(unlike);
+      }
+      again = std::move(next);
     }
   }
 }

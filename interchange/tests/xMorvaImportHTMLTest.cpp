@@ -154,6 +154,15 @@ TEST_F(ImportHTML, BytesAbove127FollowTheDeclaredEncoding) {
   // Bytes not UTF-8 throughout, or of a page naming another set: Windows.
   EXPECT_EQ("<00C3><00A9><00E9>", Text("\xC3\xA9\xE9"));
   EXPECT_EQ("<00C3><00A9>", Text("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\xC3\xA9"));
+  // A meta that is no Content-Type pragma names no set.
+  EXPECT_EQ("<00E9>", Text("<meta name=description content=\"text/html; charset=windows-1252\">\xC3\xA9"));
+  EXPECT_EQ("<00E9>", Text("<meta content=\"text/html; charset=windows-1252\">\xC3\xA9"));
+  // A mark says what the page is, whatever it names: UTF-8, and UTF-16 in
+  // either order, where a lone half of a pair and a last odd byte read as
+  // the replacement character.
+  EXPECT_EQ("<00E9>", Text("\xEF\xBB\xBF<meta charset=windows-1252>\xC3\xA9"));
+  EXPECT_EQ("a<FFFD>b<FFFD>", Text(std::string("\xFE\xFF\0a\xD8\0\0bc", 9)));
+  EXPECT_EQ("<00E9><D83D><DE00>", Text(std::string("\xFF\xFE\xE9\0\x3D\xD8\0\xDE", 8)));
 }
 
 TEST_F(ImportHTML, NestedTagsRestoreTheirProperties) {
@@ -411,6 +420,11 @@ TEST_F(ImportHTML, AStreamReadInWindowsGivesTheSameDocumentAsTheBytes) {
   cases.push_back({"after other bytes", many, 1000, 0});
   cases.push_back({"ends early", many, 0, 3000});
   cases.push_back({"short page", "<p>a<b>b", 0, 0});
+  // A page in UTF-16 is gathered a window at a time.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : many.substr(0, window / 2 + 100)) utf16 += std::string{c, '\0'};
+  cases.push_back({"utf-16 after other bytes", utf16, 1000, 0});
+  cases.push_back({"utf-16 ending early", utf16, 0, 3000});
   cases.push_back({"empty", "", 0, 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -186,12 +186,20 @@ TEST_F(PlainTextDocument, EveryFileTypeReadsBackAsItWasWritten) {
 namespace {
 
 // A character beyond the Basic Multilingual Plane is one character in an
-// 8-bit file too: one question mark where the character set has none, and
-// both halves in UTF-16 and UTF-8 files.
+// 8-bit file too: dropped as every character the character set lacks is,
+// no "?" standing for it, and the save's question sees it; both halves in
+// UTF-16 and UTF-8 files.
 TEST_F(PlainTextDocument, ASurrogatePairIsOneCharacterInEveryFileType) {
-  Type(u"a\U0001D11Eb");
-  EXPECT_EQ(Export(kTypeTextWindows), B("a?b"));
-  EXPECT_EQ(Export(kTypeTextMac), B("a?b"));
+  for (const auto& [text, bytes] : {std::pair<std::u16string, const char*>{u"a\U0001F600b\uD55Cc\u2764\uFE0Fd", "abcd"},
+                                    {u"a\U0001D11Eb", "ab"}}) {
+    Body().SetSelection(0, Body().GetLength());
+    Body().DeleteSelection();
+    Type(text);
+    for (const uint32_t type : {kTypeTextWindows, kTypeTextMac, kTypeTextWindowsCR}) {
+      EXPECT_EQ(Export(type), B(bytes)) << type;
+      EXPECT_FALSE(xMorvaExportTEXT::CarriesEveryCharacter(document, type)) << type;
+    }
+  }
   EXPECT_EQ(Export(kTypeTextUnicode), (Bytes{0xFF, 0xFE, 'a', 0, 0x34, 0xD8, 0x1E, 0xDD, 'b', 0}));
   EXPECT_EQ(Import(B("a\xF0\x9D\x84\x9E" "b"), kTextEncodingUntyped, false), 0);
   EXPECT_EQ(BodyText(), u"a\U0001D11Eb");

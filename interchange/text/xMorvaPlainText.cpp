@@ -64,40 +64,11 @@ constexpr int32_t kPlainPieceUnits = 16384;
 
 // The 8-bit bytes of a plain text of `fileType` in a new handle (the
 // caller's), 0 without memory: Macintosh bytes for 'ASCM', Windows bytes
-// for the Windows types. A character the code page lacks becomes what the
-// text tables give for it, "?" for most. `plain` may be changed.
+// for the Windows types. A character the code page lacks is dropped, as
+// the text tables drop it: a character beyond the Basic Multilingual Plane
+// too, whose two halves no 8-bit code page has.
 VMemHandle EncodePlainText(VStrInHandle& plain, uint32_t fileType) {
-  const int32_t charSet = fileType == kTypeTextMac ? kCharSetMac : kCharSetAnsi;
-  // A surrogate pair is one character, which no 8-bit character set has:
-  // it goes out as one "?", not one for each half.
-  {
-    const int32_t length = plain.GetLength();
-    const auto* units = static_cast<const char16_t*>(plain.GetBuffer());
-    auto pairAt = [&](int32_t i) {
-      return i + 1 < length && units[i] >= 0xD800 && units[i] <= 0xDBFF && units[i + 1] >= 0xDC00 &&
-             units[i + 1] <= 0xDFFF;
-    };
-    // Pairs are rare: units below 0x8000 are passed four at a time, then
-    // the first high half is looked for alone.
-    int32_t first = 0;
-    for (uint64_t four = 0; length - first >= 4; first += 4) {
-      std::memcpy(&four, units + first, sizeof four);
-      if ((four & 0x8000800080008000ull) != 0) break;
-    }
-    while (first < length && ((units[first] & 0xFC00) != 0xD800 || !pairAt(first))) ++first;
-    std::u16string single;
-    if (first < length) {
-      single.assign(units, size_t(first));
-      for (int32_t i = first; i < length; ++i) {
-        const bool pair = pairAt(i);
-        single.push_back(pair ? u'?' : units[i]);
-        if (pair) ++i;
-      }
-    }
-    plain.ReleaseBuffer();
-    if (first < length) plain.SetUniChars(single.data(), 0, int32_t(single.size()));
-  }
-  return plain.NewHandleOfText(charSet, false);
+  return plain.NewHandleOfText(fileType == kTypeTextMac ? kCharSetMac : kCharSetAnsi, false);
 }
 
 // The body's text as `ExportText` collects it for `fileType`.
@@ -300,9 +271,9 @@ bool xMorvaExportTEXT::CarriesEveryCharacter(xMorvaDocument& document, uint32_t 
   VStrInHandle plain;
   plain.SetUniChars(units.data(), 0, int32_t(units.size()));
   // The code page keeps every character when their bytes, read back
-  // through it, give them again: a character it lacks comes back as what
-  // stood for it ("?"), or not at all, and so do the halves of a character
-  // beyond the Basic Multilingual Plane, which no 8-bit code page has.
+  // through it, give them again: a character it lacks does not come back,
+  // nor do the halves of a character beyond the Basic Multilingual Plane,
+  // which no 8-bit code page has.
   const VMemHandle bytes = EncodePlainText(plain, fileType);
   if (bytes == 0) return true;
   const uint32_t byteCount = gMemoryMgr->GetHandleSize(bytes);

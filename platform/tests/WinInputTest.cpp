@@ -102,7 +102,10 @@ TEST_F(HeadlessInput, LayoutNamesAreEightHexDigitsWithALanguage) {
   EXPECT_EQ(GetKeyboardLayout(0), layout);
 }
 
+// A window's input context keeps its modes while the window lives and goes
+// with it: nothing of it stays behind the window.
 TEST_F(HeadlessInput, InputContextKeepsItsConversionMode) {
+  const size_t before = CountHeadlessInputContexts();
   HWND window = CreateHeadlessWindow(10, 10);
   HIMC context = ImmGetContext(window);
   ASSERT_NE(context, nullptr);
@@ -115,7 +118,11 @@ TEST_F(HeadlessInput, InputContextKeepsItsConversionMode) {
   EXPECT_TRUE(ImmReleaseContext(window, context));
   EXPECT_EQ(ImmGetContext(nullptr), nullptr);
   EXPECT_FALSE(ImmSetConversionStatus(nullptr, 1, 0));
+  EXPECT_EQ(CountHeadlessInputContexts(), before + 1);
   DestroyWindow(window);
+  EXPECT_EQ(CountHeadlessInputContexts(), before);
+  EXPECT_EQ(ImmGetContext(window), nullptr);
+  EXPECT_EQ(CountHeadlessInputContexts(), before);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/gdi/WinGdi.h"
 #include "platform/win32/WinMessages.h"
 #include "platform/win32/WinWindowState.h"
+#include "platform/win32/WinWindowTable.h"
 
 namespace {
 
@@ -364,7 +365,9 @@ HKL GetKeyboardLayout(DWORD) {
 }
 
 HIMC ImmGetContext(HWND window) {
-  if (window == nullptr) return nullptr;
+  // A window that is gone has no context, and is given none that would
+  // outlive it.
+  if (window == nullptr || !IsWindow(window)) return nullptr;
   std::lock_guard<std::mutex> lock(gInputMutex);
   auto key = reinterpret_cast<uintptr_t>(window);
   gInput.contexts.emplace(key, std::make_pair(DWORD{0}, DWORD{0}));
@@ -378,6 +381,17 @@ BOOL ImmReleaseContext(HWND window, HIMC context) {
                                   reinterpret_cast<uintptr_t>(context)
              ? TRUE_
              : FALSE_;
+}
+
+void WinForgetInputContext(uintptr_t key) {
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  gInput.contexts.erase(key);
+  gInput.ime.erase(key);
+}
+
+size_t CountHeadlessInputContexts() {
+  std::lock_guard<std::mutex> lock(gInputMutex);
+  return gInput.contexts.size();
 }
 
 BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence) {

@@ -113,6 +113,8 @@ struct HeadlessImeRecord {
 };
 // FALSE when the window has no input context.
 QV_PLATFORM_API BOOL GetHeadlessImeRecord(HWND window, HeadlessImeRecord* record);
+// The input contexts kept: one for each live window that asked for one.
+QV_PLATFORM_API size_t CountHeadlessInputContexts();
 
 // ---- Set by the stand-in host's event delivery and by tests.
 // A key (or mouse button) goes down or up.

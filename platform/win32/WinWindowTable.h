@@ -66,3 +66,5 @@ void WinApplyExposure(const WinExposure& before, uintptr_t moved = 0, POINT delt
 
 // Drops a destroyed window's queued messages.
 void WinForgetInQueue(uintptr_t key);
+// Drops a destroyed window's input context: it goes with its window.
+void WinForgetInputContext(uintptr_t key);

@@ -344,6 +344,7 @@ BOOL DestroyWindow(HWND window) {
   for (uintptr_t k : doomed) {
     T().windows.erase(k);
     WinForgetInQueue(k);
+    WinForgetInputContext(k);
   }
   WinApplyExposure(before);
   return TRUE_;

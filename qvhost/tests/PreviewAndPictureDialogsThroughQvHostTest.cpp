@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/win32/WinInput.h"
 #include "qvhost/tests/ScriptTestSupport.h"
 
 namespace {
@@ -20,6 +21,17 @@ class PreviewDialogScripts : public ScriptTest {
 };
 
 TEST_F(PreviewDialogScripts, PrintPreview) { RunScript("dialogs-preview.qvs"); }
+
+// A preview run leaves nothing behind: its windows' input contexts go with
+// them (the first run leaves the form's, whose area takes the focus back).
+TEST_F(PreviewDialogScripts, ARunLeavesNoInputContextBehind) {
+  const std::string preview = "form mvPrintPreview cancel butCancel\ncommand 113 area a long 107\n";
+  RunOk("set name \"Qvbase\"\nset version 0x670\nstart -1\nform f 20 40 420 300\n"
+        "area a create form at f 10 10 400 280\nclick 100 100\n" + preview);
+  const size_t before = CountHeadlessInputContexts();
+  RunOk(preview);
+  EXPECT_EQ(CountHeadlessInputContexts(), before);
+}
 
 // A drag line names a user area and four points; anything else stops the
 // script at that line.

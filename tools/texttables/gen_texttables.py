@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Generates the international text tables of the module's resource file.
 
-The character-set mappings of the Macintosh encodings and the single-byte
-Windows code pages come from Python's codecs; those of the double-byte Windows
-code pages (932, 936, 949, 950) from ICU's tables of what Windows maps, read
-through its `uconv` tool, as are the case tables and the four character sets.
+The character-set mappings of the Macintosh encodings come from Python's
+codecs; those of the Windows code pages from ICU's converters of them (the
+double-byte ones, 932, 936, 949 and 950, of what Windows maps), read through
+its `uconv` tool, as are the case tables and the four character sets.
 The output is resource source text for the resource compiler.
 
 Stored layouts (all 16-bit fields big-endian):
@@ -65,6 +65,23 @@ WINDOWS_CONVERTERS = {
     "cp936": "windows-936-2000",
     "cp949": "windows-949-2000",
     "cp950": "windows-950-2000",
+}
+
+# The single-byte Windows code pages are read as ICU's converters of them
+# read them: a byte the code page leaves undefined is the replacement
+# character, and 874's bytes of private use (0xDB to 0xDE, 0xFC to 0xFF)
+# are read as Windows reads them.
+WINDOWS_SINGLE_BYTE_CONVERTERS = {
+    "cp1250": "windows-1250",
+    "cp1251": "windows-1251",
+    "cp1252": "windows-1252",
+    "cp1253": "windows-1253",
+    "cp1254": "windows-1254",
+    "cp1255": "windows-1255",
+    "cp1256": "windows-1256",
+    "cp1257": "windows-1257",
+    "cp1258": "windows-1258",
+    "cp874": "windows-874",
 }
 
 # Single bytes Windows reads in a code page that ICU's converter of it leaves
@@ -190,6 +207,21 @@ def multi_byte_tables(codec):
     return max_bytes, entries, reverse
 
 
+def icu_lines(converter, sequences, callback, uconv_path):
+    """What ICU's converter reads each byte sequence as, converted one a
+    line, a sequence it leaves undefined as the callback gives it."""
+    data = b"".join(seq + b"\n" for seq in sequences)
+    result = subprocess.run(
+        [uconv_path, "-f", converter, "-t", "utf-16be", "--from-callback", callback],
+        input=data, capture_output=True)
+    if result.returncode != 0:
+        fail("uconv -f %s: %s" % (converter, result.stderr.decode(errors="replace")))
+    lines = result.stdout.decode("utf-16-be").split("\n")
+    if len(lines) != len(sequences) + 1:
+        fail("uconv -f %s answered %d lines for %d sequences" % (converter, len(lines) - 1, len(sequences)))
+    return lines[:-1]
+
+
 def icu_multi_byte_tables(converter, uconv_path, singles_of_windows=None):
     """multi_byte_tables for an ICU converter. Every byte 0x80 to 0xFF and
     every pair of a byte that is no character alone with a trail byte is
@@ -197,16 +229,8 @@ def icu_multi_byte_tables(converter, uconv_path, singles_of_windows=None):
     character, one with the escaped bytes of the sequence none. From
     UTF-16, the mappings that read back alone (no best fit)."""
     def lines_to_uni(sequences):
-        data = b"".join(seq + b"\n" for seq in sequences)
-        result = subprocess.run(
-            [uconv_path, "-f", converter, "-t", "utf-16be", "--from-callback", "escape-c"],
-            input=data, capture_output=True)
-        if result.returncode != 0:
-            fail("uconv -f %s: %s" % (converter, result.stderr.decode(errors="replace")))
-        lines = result.stdout.decode("utf-16-be").split("\n")
-        if len(lines) != len(sequences) + 1:
-            fail("uconv -f %s answered %d lines for %d sequences" % (converter, len(lines) - 1, len(sequences)))
-        return [ord(line) if len(line) == 1 else None for line in lines[:-1]]
+        return [ord(line) if len(line) == 1 else None
+                for line in icu_lines(converter, sequences, "escape-c", uconv_path)]
 
     singles = [bytes([b]) for b in range(0x80, 0x100)]
     entries = [(seq, u) for seq, u in zip(singles, lines_to_uni(singles)) if u is not None]
@@ -239,6 +263,22 @@ def icu_multi_byte_tables(converter, uconv_path, singles_of_windows=None):
     for byte, unit in (singles_of_windows or {}).items():
         reverse.setdefault(unit, bytes([byte]))
     return 2, entries, reverse
+
+
+def icu_single_byte_tables(converter, uconv_path):
+    """single_byte_tables for an ICU converter: each byte 0x80 to 0xFF as it
+    reads it, one a line, a byte it leaves undefined as its substitute, the
+    replacement character. From UTF-16, the byte of each unit a byte reads
+    as (the first such byte), the replacement character aside."""
+    lines = icu_lines(converter, [bytes([b]) for b in range(0x80, 0x100)], "substitute", uconv_path)
+    if any(len(line) != 1 for line in lines):
+        fail("uconv -f %s answered no single unit for some byte" % converter)
+    units = list(range(0x80)) + [ord(line) for line in lines]
+    reverse = {}
+    for b in range(0x80, 0x100):
+        if units[b] != 0xFFFD:
+            reverse.setdefault(units[b], bytes([b]))
+    return units, reverse
 
 
 def is_multi_byte(codec):
@@ -394,15 +434,21 @@ def set_table(rid, name, members):
 
 def conversion_tables(script, name, mac_codec, win_codec, uconv_path):
     resources = []
+    converters = dict(WINDOWS_CONVERTERS, **WINDOWS_SINGLE_BYTE_CONVERTERS)
     if mac_codec is None:
         # A script of Windows alone: its bytes read, never written.
-        label = "%s (%s)" % (name, win_codec)
-        return [byte_to_uni_single("winu", script, label, single_byte_tables(win_codec)[0])]
+        converter = WINDOWS_SINGLE_BYTE_CONVERTERS[win_codec]
+        label = "%s (%s)" % (name, converter)
+        return [byte_to_uni_single("winu", script, label, icu_single_byte_tables(converter, uconv_path)[0])]
     for kind, codec in (("mac", mac_codec), ("win", win_codec)):
-        label = "%s (%s)" % (name, WINDOWS_CONVERTERS.get(codec, codec) if kind == "win" else codec)
+        label = "%s (%s)" % (name, converters.get(codec, codec) if kind == "win" else codec)
         to_uni = "macu" if kind == "mac" else "winu"
         from_uni = "umac" if kind == "mac" else "uwin"
-        if kind == "win" and codec in WINDOWS_CONVERTERS:
+        if kind == "win" and codec in WINDOWS_SINGLE_BYTE_CONVERTERS:
+            max_bytes = 1
+            units, reverse = icu_single_byte_tables(WINDOWS_SINGLE_BYTE_CONVERTERS[codec], uconv_path)
+            resources.append(byte_to_uni_single(to_uni, script, label, units))
+        elif kind == "win" and codec in WINDOWS_CONVERTERS:
             max_bytes, entries, reverse = icu_multi_byte_tables(WINDOWS_CONVERTERS[codec], uconv_path,
                                                               WINDOWS_SINGLES.get(codec))
             resources.append(byte_to_uni_multi(to_uni, script, label, max_bytes, entries))

@@ -372,15 +372,22 @@ TEST_F(IntlResources, OtherMultiByteScripts) {
   }
 }
 
-// The double-byte Windows code pages (scripts 1 to 4) read every byte and
-// every pair as ICU's converters of the Windows tables do, and 932's five
-// single bytes that ICU leaves unmapped as Windows reads them.
-TEST_F(IntlResources, DoubleByteCodePagesReadAsWindows) {
-  const char* const names[] = {"ibm-943_P15A-2003", "windows-950-2000", "windows-936-2000", "windows-949-2000"};
-  for (int32_t script = 1; script <= 4; ++script) {
+// The Windows code pages read every byte, and the double-byte ones
+// (scripts 1 to 4) every pair, as ICU's converter of each does: a byte a
+// single-byte code page leaves undefined as ICU's substitute, the
+// replacement character; 932's five single bytes that ICU leaves unmapped
+// as Windows reads them.
+TEST_F(IntlResources, WindowsCodePagesReadAsIcu) {
+  const std::pair<int32_t, const char*> rows[] = {
+      {1, "ibm-943_P15A-2003"}, {2, "windows-950-2000"}, {3, "windows-936-2000"}, {4, "windows-949-2000"},
+      {0, "windows-1252"},      {5, "windows-1256"},     {6, "windows-1255"},     {7, "windows-1253"},
+      {8, "windows-1251"},      {9, "windows-1250"},     {14, "windows-874"},     {15, "windows-1258"},
+      {16, "windows-1254"},     {17, "windows-1257"}};
+  for (const auto& [script, name] : rows) {
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open(names[script - 1], &status), ucnv_close);
-    ucnv_setToUCallBack(icu.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open(name, &status), ucnv_close);
+    if (script >= 1 && script <= 4)
+      ucnv_setToUCallBack(icu.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     ASSERT_TRUE(U_SUCCESS(status)) << script;
     const auto read = [&](const uint8_t* bytes, size_t count, bool ours) {
       char16_t unit = 0;
