@@ -30,6 +30,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -296,6 +297,18 @@ void ReleaseHold(void* data) {
   delete static_cast<CairoFaceHold*>(data);
 }
 
+// A colour glyph's picture as a cairo image, and where its top left pixel
+// stands from the glyph's origin, in the printer's pixels; it holds the
+// face file it comes from. cairo goes through an image's pixels again each
+// time a page paints it, so the image has one pixel for kColourImageStep by
+// kColourImageStep of the printer's (150 a inch at 300).
+constexpr int kColourImageStep = 2;
+struct ColourImage {
+  std::shared_ptr<FaceFile> file;
+  cairo_surface_t* surface = nullptr;
+  int left = 0, top = 0;
+};
+
 // One running job: its PDF surface and the page being written. The PDF
 // goes into a hidden file beside the output path and takes that path only
 // when the whole document is written and on the disk, so a job that fails
@@ -334,6 +347,9 @@ struct PrintJob {
   std::vector<std::shared_ptr<CairoFont>> fonts;
   // The baseline of the last glyph given to cairo, in device pixels.
   double lastBaseline = std::numeric_limits<double>::quiet_NaN();
+  // The images of the colour glyphs the pages paint, by face file, size
+  // and glyph.
+  std::map<std::tuple<const FaceFile*, int, uint32_t>, ColourImage> colourImages;
 
   PrintJob() {
     std::lock_guard<std::mutex> lock(gJobMutex);
@@ -354,6 +370,7 @@ struct PrintJob {
     if (cr != nullptr) gCairo->destroy(cr);
     if (surface != nullptr) gCairo->surface_destroy(surface);
     for (auto& face : faces) gCairo->font_face_destroy(face.second.second);
+    for (auto& image : colourImages) gCairo->surface_destroy(image.second.surface);
     // A job that did not put its file in place removes it.
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
@@ -361,6 +378,36 @@ struct PrintJob {
     }
     std::lock_guard<std::mutex> lock(gJobMutex);
     --gJobsAlive;
+  }
+
+  // The image of a colour glyph of `font`, made on first need: its picture
+  // at 1 / kColourImageStep of the font's size; null for a glyph of no
+  // pixels.
+  const ColourImage* ColourImageOf(FontInstance& font, uint32_t index) {
+    const auto key = std::make_tuple(font.File().get(), font.PixelsPerEmY(), index);
+    auto found = colourImages.find(key);
+    if (found == colourImages.end()) {
+      ColourImage made{font.File()};
+      const GdiFonts::Mask mask = font.ColourGlyphScaled(index, 1.0 / kColourImageStep);
+      if (!mask.colour.empty()) {
+        made.surface = gCairo->image_surface_create(CAIRO_FORMAT_ARGB32, mask.width, mask.rows);
+        if (gCairo->surface_status(made.surface) == CAIRO_STATUS_SUCCESS) {
+          // Both are premultiplied, blue in the low byte and alpha in the high.
+          gCairo->surface_flush(made.surface);
+          uint8_t* data = gCairo->image_surface_get_data(made.surface);
+          const int stride = gCairo->image_surface_get_stride(made.surface);
+          for (int y = 0; y < mask.rows; ++y)
+            std::memcpy(data + ptrdiff_t(y) * stride, &mask.colour[size_t(y) * size_t(mask.width)], size_t(mask.width) * 4);
+          gCairo->surface_mark_dirty(made.surface);
+          made.left = mask.left * kColourImageStep, made.top = mask.top * kColourImageStep;
+        } else {
+          gCairo->surface_destroy(made.surface);
+          made.surface = nullptr;
+        }
+      }
+      found = colourImages.emplace(key, std::move(made)).first;
+    }
+    return found->second.surface != nullptr ? &found->second : nullptr;
   }
 
   bool DiskFull() const {
@@ -974,7 +1021,7 @@ class PdfRecorder : public GdiRecorder {
   // The cairo face of a font file, plain or with the bold the file lacks
   // synthesised by cairo, which emboldens each outline (FreeType's
   // embolden) and embeds the glyphs so made as an outline font.
-  cairo_font_face_t* FaceOf(const std::shared_ptr<FaceFile>& file, bool emboldened, bool colour) {
+  cairo_font_face_t* FaceOf(const std::shared_ptr<FaceFile>& file, bool emboldened) {
     auto it = fJob->faces.find({file.get(), emboldened});
     if (it != fJob->faces.end()) return it->second.second;
     // cairo sizes the face it draws with through a size object of its own,
@@ -988,9 +1035,8 @@ class PdfRecorder : public GdiRecorder {
     // cairo shares a face among the requests for one FreeType face with
     // the same load flags, so the emboldened face asks for other flags
     // (unhinted outlines, which suit vectors) and is never the plain one.
-    // A face of colour bitmaps is drawn from them, in their colours.
-    cairo_font_face_t* face = gCairo->ft_font_face_create_for_ft_face(
-        font->Face(), colour ? FT_LOAD_COLOR : emboldened ? FT_LOAD_NO_HINTING : 0);
+    cairo_font_face_t* face =
+        gCairo->ft_font_face_create_for_ft_face(font->Face(), emboldened ? FT_LOAD_NO_HINTING : 0);
     auto* hold = new CairoFaceHold{font};
     if (gCairo->font_face_set_user_data(face, &kHoldKey, hold, &ReleaseHold) != CAIRO_STATUS_SUCCESS) {
       ReleaseHold(hold);
@@ -1164,17 +1210,19 @@ class PdfRecorder : public GdiRecorder {
     SetColor(cr, dc.state.textColor);
     for (size_t p = 0; p < pieceCount; ++p) {
       Piece& piece = fPieces[p];
-      const FontInstance& drawing = piece.font ? *piece.font : *instance;
-      cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold(), drawing.ColourBitmaps());
+      FontInstance& drawing = piece.font ? *piece.font : *instance;
+      if (drawing.ColourBitmaps()) {
+        PaintColourGlyphs(piece, drawing, dc.state.textColor);
+        CarryText(piece, *instance);
+        if (!piece.glyphs.empty()) fJob->lastBaseline = piece.glyphs.back().y;
+        continue;
+      }
+      cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold());
       if (cairoFace == nullptr) return false;
       FT_Size size = drawing.SizeHandle();
       FT_Face face = drawing.File()->Face();
-      // A face of bitmaps has no scale of its own: cairo scales the bitmaps
-      // to the em the screen scales them to.
-      const double emX = drawing.ColourBitmaps() ? drawing.PixelsPerEmX()
-                                                 : double(size->metrics.x_scale) * face->units_per_EM / 65536.0 / 64.0;
-      const double emY = drawing.ColourBitmaps() ? drawing.PixelsPerEmY()
-                                                 : double(size->metrics.y_scale) * face->units_per_EM / 65536.0 / 64.0;
+      const double emX = double(size->metrics.x_scale) * face->units_per_EM / 65536.0 / 64.0;
+      const double emY = double(size->metrics.y_scale) * face->units_per_EM / 65536.0 / 64.0;
       gCairo->set_font_face(cr, cairoFace);
       // A synthesised italic is the upright outline slanted as the screen
       // slants it: the font matrix moves each point right by the slant
@@ -1187,19 +1235,6 @@ class PdfRecorder : public GdiRecorder {
       if (piece.joins) PlaceExactly(piece, face, emX, emY, fJob->scale);
       if (!piece.glyphs.empty()) fJob->lastBaseline = piece.glyphs.back().y;
       fJob->ActivateCairoSizes();
-      if (drawing.ColourBitmaps()) {
-        // cairo draws colour glyphs apart from the rest of the call,
-        // writing over the text and glyphs it is given, which the text
-        // carried after them needs as they were.
-        fCopy.utf8 = piece.utf8;
-        fCopy.glyphs = piece.glyphs;
-        fCopy.clusters = piece.clusters;
-        gCairo->show_text_glyphs(cr, fCopy.utf8.data(), int(fCopy.utf8.size()), fCopy.glyphs.data(),
-                                 int(fCopy.glyphs.size()), fCopy.clusters.data(), int(fCopy.clusters.size()),
-                                 cairo_text_cluster_flags_t(0));
-        CarryText(piece, *instance);
-        continue;
-      }
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
                              cairo_text_cluster_flags_t(0));
@@ -1372,13 +1407,13 @@ class PdfRecorder : public GdiRecorder {
   // call is an operation of cairo's page, whose end compares every
   // operation with the others: a line of words in one face whose spaces
   // another face draws would make a call a word. An outline face's glyphs
-  // keep their places in one call as in several (PlaceExactly). A
-  // face of bitmaps (colour emoji) is drawn from its bitmaps' own metrics,
-  // which would move its glyphs in a call that spans other glyphs' places:
-  // its pieces stay calls of their own.
+  // keep their places in one call as in several (PlaceExactly), and a face
+  // of colour bitmaps paints each glyph's picture at its place and carries
+  // the line's text in one call. Another face of bitmaps keeps its calls
+  // apart.
   static bool JoinsAlongLine(const FontInstance& font) {
     const FT_Face face = font.File()->Face();
-    return FT_IS_SCALABLE(face) && !FT_HAS_COLOR(face);
+    return font.ColourBitmaps() || (FT_IS_SCALABLE(face) && !FT_HAS_COLOR(face));
   }
 
   // cairo writes a call's glyphs as strings of text: each glyph stands
@@ -1517,11 +1552,33 @@ class PdfRecorder : public GdiRecorder {
     piece.glyphs.swap(fAsked);
   }
 
-  // cairo puts the glyphs of colour bitmaps on the page as images, which
-  // carry no text: the piece's text goes onto the page again in a face of
-  // outlines, each cluster as its full stop where the cluster's first
-  // glyph stands, too faint to see (cairo leaves out a glyph of no ink and
-  // ink of no colour), so that the page's text holds it.
+  // The glyphs of a piece of colour bitmaps, each painted at its place as
+  // the image of its picture (ColourImageOf), made once a job wherever it
+  // repeats, from the picture the font's face file keeps. (cairo 1.16 would
+  // make each colour glyph it is given anew, from the face's bitmaps, as an
+  // image of a pixel a point on the grid of whole points.) The text colour
+  // is the source again after them.
+  void PaintColourGlyphs(const Piece& piece, FontInstance& drawing, COLORREF textColour) {
+    cairo_t* cr = fJob->cr;
+    for (const cairo_glyph_t& glyph : piece.glyphs) {
+      const ColourImage* image = fJob->ColourImageOf(drawing, uint32_t(glyph.index));
+      if (image == nullptr) continue;
+      // From the page's pixels to the image's.
+      cairo_matrix_t toImage;
+      gCairo->matrix_init(&toImage, 1.0 / kColourImageStep, 0, 0, 1.0 / kColourImageStep,
+                          -(glyph.x + image->left) / kColourImageStep, -(glyph.y + image->top) / kColourImageStep);
+      gCairo->set_source_surface(cr, image->surface, 0, 0);
+      gCairo->pattern_set_matrix(gCairo->get_source(cr), &toImage);
+      gCairo->paint(cr);
+    }
+    SetColor(cr, textColour);
+  }
+
+  // The glyphs of colour bitmaps go on the page as images, which carry no
+  // text: the piece's text goes onto the page again in a face of outlines,
+  // each cluster as its full stop where the cluster's first glyph stands,
+  // too faint to see (cairo leaves out a glyph of no ink and ink of no
+  // colour), so that the page's text holds it.
   void CarryText(const Piece& piece, const FontInstance& run) {
     // The run's face, or for a run in the colour face the default face.
     LOGFONTA asked = run.LogFont();
@@ -1529,7 +1586,7 @@ class PdfRecorder : public GdiRecorder {
     const std::shared_ptr<FontInstance> carrier = FontInstance::Realize(asked);
     if (!carrier->File() || carrier->ColourBitmaps() || carrier->SizeHandle() == nullptr) return;
     const uint32_t stop = carrier->GlyphIndex(U'.');
-    cairo_font_face_t* face = stop != 0 ? FaceOf(carrier->File(), false, false) : nullptr;
+    cairo_font_face_t* face = stop != 0 ? FaceOf(carrier->File(), false) : nullptr;
     if (face == nullptr) return;
     std::vector<cairo_glyph_t> stops;
     std::vector<cairo_text_cluster_t> clusters;
@@ -1582,8 +1639,9 @@ class PdfRecorder : public GdiRecorder {
     const FontInstance& drawing = by ? *by : own;
     const FT_Size_Metrics& size = drawing.SizeHandle()->metrics;
     const double points = double(size.y_scale) * drawing.File()->Face()->units_per_EM / 65536.0 / 64.0 * fJob->scale;
-    // A size whose lift would move glyphs too far keeps its calls apart too.
-    const bool joins = JoinsAlongLine(drawing) && kLift * points <= kMostMove;
+    // A size whose lift would move glyphs too far keeps its calls apart too
+    // (pictures are not lifted).
+    const bool joins = JoinsAlongLine(drawing) && (drawing.ColourBitmaps() || kLift * points <= kMostMove);
     fPieces[*count].Begin(font, std::move(by), joins);
     return fPieces[(*count)++];
   }
@@ -1596,7 +1654,6 @@ class PdfRecorder : public GdiRecorder {
 
   std::unique_ptr<PrintJob> fJob;
   std::vector<Piece> fPieces;
-  Piece fCopy;  // what cairo is given of a piece of colour glyphs
   size_t fCurrent = 0;  // the piece of the run's last glyph so far
   std::u16string fUnits;
   std::vector<int64_t> fOffsets;
