@@ -1272,15 +1272,21 @@ TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
   const std::u16string hindi = u"\u0906\u092A\u0915\u093E\u092A\u0924\u094D\u0930\u092E\u093F\u0924\u094D\u0930\u092E\u093F\u0932\u093E"
                                u"\u092A\u094D\u0930\u093F\u092F\u0906\u092A\u0915\u093E\u0906\u092A\u0915\u093E";
   const std::string noto = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+  // Marked letters after letters that fallbacks draw ("a \u0915k\u0302",
+  // "a \u0E01h\u0301") stand as they stand alone: each repeat of `repeated`
+  // starts on its pixel, its glyphs at HarfBuzz's offsets from there.
+  const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const std::u16string marked = u"k\u0302h\u0301";
   const struct {
     PlacedRun run;
     std::string file;
-  } shaped[] = {{{"Arial", 58, 0, hindi + hindi + hindi}, noto},
-                {{"Times New Roman", 150, 1, hindi}, noto},
-                {{"Arial", 100, 0, u"x\u0302k\u0302h\u0301q\u0303x\u0301x\u0302k\u0302h\u0301"},
-                 "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"}};
+    std::u16string repeated;
+  } shaped[] = {{{"Arial", 58, 0, hindi + hindi + hindi}, noto, {}},
+                {{"Times New Roman", 150, 1, hindi}, noto, {}},
+                {{"Arial", 100, 0, u"x\u0302k\u0302h\u0301q\u0303x\u0301x\u0302k\u0302h\u0301"}, liberation, {}},
+                {{"Arial", 100, 0, marked + u"\u0915" + marked + u"\u0E01" + marked + u"\u1780" + marked}, liberation, marked}};
   std::vector<std::string> pdfs;
-  for (const auto& [run, file] : shaped) {
+  for (const auto& [run, file, repeated] : shaped) {
     pdfs.push_back(folder + "/shaped" + std::to_string(pdfs.size()) + ".pdf");
     ASSERT_EQ(PrintOnePage(pdfs.back(), nullptr, [&](HDC dc) {
                 LOGFONTA font{-run.height, 0, 0, 0, FW_NORMAL, run.italic, 0, 0, 0, 0, 0, 0, 0, ""};
@@ -1293,15 +1299,16 @@ TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
   }
   const auto read = ReadGlyphs(folder, pdfs);
   for (size_t r = 0; r < std::size(shaped); ++r) {
-    const auto& [run, file] = shaped[r];
-    SCOPED_TRACE(std::string(run.face) + " " + std::to_string(run.height));
+    const auto& [run, file, repeated] = shaped[r];
+    SCOPED_TRACE(std::string(run.face) + " " + std::to_string(run.height) + " row " + std::to_string(r));
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(run.height));
     std::vector<double> places, printed;
-    for (const HarfBuzzGlyph& glyph : HarfBuzzGlyphs(face, run.text)) places.push_back((75 + 100 + glyph.x) * 0.24);
+    for (const HarfBuzzGlyph& glyph : HarfBuzzGlyphs(face, repeated.empty() ? run.text : repeated))
+      places.push_back((75 + 100 + glyph.x) * 0.24);
     const std::string name = FT_Get_Postscript_Name(face);
     FT_Done_FreeType(library);
     for (const auto& [by, x] : read[r]) {
@@ -1309,7 +1316,11 @@ TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
     }
     std::sort(places.begin(), places.end());
     std::sort(printed.begin(), printed.end());
-    ASSERT_EQ(printed.size(), places.size()) << name;
-    for (size_t i = 0; i < places.size(); ++i) EXPECT_NEAR(printed[i], places[i], 0.05) << "glyph " << i;
+    const size_t n = places.size();
+    ASSERT_EQ(printed.size(), repeated.empty() ? n : 4 * n) << name;
+    for (size_t i = 0; i < printed.size(); ++i) {
+      const double start = i < n ? places[0] : std::round(printed[i - i % n] / 0.24) * 0.24;
+      EXPECT_NEAR(printed[i], start + places[i % n] - places[0], 0.05) << "glyph " << i;
+    }
   }
 }
