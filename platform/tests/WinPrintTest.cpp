@@ -1160,48 +1160,50 @@ std::vector<double> PrintedMisplacements(const std::string& pdf, const std::vect
   return away;
 }
 
-// Each glyph a reader places on the page of each of `pdfs`: its face's name
-// and its origin, in points from the paper's top left corner, as the page's
+// Each glyph a reader places on the first page of `pdf`, by the line of
+// `baselines` (in points from the paper's top) it stands nearest: its face's
+// name and its origin, in points from the paper's left edge, as the page's
 // text operators and the widths the PDF gives each font place it.
-std::vector<std::vector<std::pair<std::string, double>>> ReadGlyphs(const std::string& folder,
-                                                                    const std::vector<std::string>& pdfs) {
+std::vector<std::vector<std::pair<std::string, double>>> ReadGlyphs(const std::string& folder, const std::string& pdf,
+                                                                    const std::vector<double>& baselines) {
   const char* reader = R"(import re,sys,zlib
-for p,a in enumerate(sys.argv[1:]):
- d=open(a,'rb').read()
- o={int(m[1]):m[2] for m in re.finditer(rb'(\d+) 0 obj(.*?)endobj',d,re.S)}
- R=lambda b,k:o[int(re.search(k+rb' (\d+) 0 R',b)[1])]
- page=[b for b in o.values() if re.search(rb'/Type /Page[^s]',b)][0]
- F={}
- for n,i in re.findall(rb'/(f-\d+-\d+) (\d+) 0 R',R(page,b'/Resources')):
-   f=o[int(i)];t=re.search(rb'/DescendantFonts \[\s*(\d+)',f);g=o[int(t[1])] if t else f
-   w=re.search(rb'/W \[0 \[(.*?)\]',g,re.S) or re.search(rb'/Widths \[(.*?)\]',g,re.S)
-   F[n]=(re.search(rb'/BaseFont /\w+\+([\w-]+)',f)[1].decode(),2 if t else 1,0 if t else int(re.search(rb'/FirstChar (\d+)',f)[1]),[float(v) for v in w[1].split()])
- c=zlib.decompress(re.search(rb'stream\r?\n(.*?)\r?\nendstream',R(page,b'/Contents'),re.S)[1])
- s=[];L=M=[1,0,0,1,0,0];f=None
- for t in re.findall(rb'<[0-9a-fA-F\s]*>|\((?:\\.|[^\\)])*\)|\[|\]|/[^\s/\[\]()<>]+|[-+]?[\d.]+|[A-Za-z*]+',c):
-   if t[:1].isalpha():
-     if t==b'Tf':f=F[s[-2][1:]]
-     elif t==b'Tm':L=M=[float(v) for v in s[-6:]]
-     elif t==b'Td':x,y=float(s[-2]),float(s[-1]);L=M=L[:4]+[L[4]+L[0]*x+L[2]*y,L[5]+L[1]*x+L[3]*y]
-     elif t in(b'TJ',b'Tj'):
-       for v in s:
-         if v[:1] in b'<(':
-           b=bytes.fromhex(re.sub(rb'\s',b'',v[1:-1]).decode()) if v[:1]==b'<' else re.sub(rb'\\(\d{1,3}|.)',lambda m:bytes([int(m[1],8)]) if m[1].isdigit() else m[1],v[1:-1],flags=re.S)
-           for k in range(0,len(b),f[1]):
-             print(p,f[0],M[4]);M=M[:4]+[M[4]+M[0]*f[3][int.from_bytes(b[k:k+f[1]],'big')-f[2]]/1000,M[5]]
-         elif v[:1] not in b'[]':M=M[:4]+[M[4]-M[0]*float(v)/1000,M[5]]
-     s=[]
-   else:s.append(t)
+d=open(sys.argv[1],'rb').read()
+o={int(m[1]):m[2] for m in re.finditer(rb'(\d+) 0 obj(.*?)endobj',d,re.S)}
+R=lambda b,k:o[int(re.search(k+rb' (\d+) 0 R',b)[1])]
+page=[b for b in o.values() if re.search(rb'/Type /Page[^s]',b)][0]
+F={}
+for n,i in re.findall(rb'/(f-\d+-\d+) (\d+) 0 R',R(page,b'/Resources')):
+  f=o[int(i)];t=re.search(rb'/DescendantFonts \[\s*(\d+)',f);g=o[int(t[1])] if t else f
+  w=re.search(rb'/W \[0 \[(.*?)\]',g,re.S) or re.search(rb'/Widths \[(.*?)\]',g,re.S)
+  F[n]=(re.search(rb'/BaseFont /\w+\+([\w-]+)',f)[1].decode(),2 if t else 1,0 if t else int(re.search(rb'/FirstChar (\d+)',f)[1]),[float(v) for v in w[1].split()])
+c=zlib.decompress(re.search(rb'stream\r?\n(.*?)\r?\nendstream',R(page,b'/Contents'),re.S)[1])
+s=[];L=M=[1,0,0,1,0,0];f=None
+for t in re.findall(rb'<[0-9a-fA-F\s]*>|\((?:\\.|[^\\)])*\)|\[|\]|/[^\s/\[\]()<>]+|[-+]?[\d.]+|[A-Za-z*]+',c):
+  if t[:1].isalpha():
+    if t==b'Tf':f=F[s[-2][1:]]
+    elif t==b'Tm':L=M=[float(v) for v in s[-6:]]
+    elif t==b'Td':x,y=float(s[-2]),float(s[-1]);L=M=L[:4]+[L[4]+L[0]*x+L[2]*y,L[5]+L[1]*x+L[3]*y]
+    elif t in(b'TJ',b'Tj'):
+      for v in s:
+        if v[:1] in b'<(':
+          b=bytes.fromhex(re.sub(rb'\s',b'',v[1:-1]).decode()) if v[:1]==b'<' else re.sub(rb'\\(\d{1,3}|.)',lambda m:bytes([int(m[1],8)]) if m[1].isdigit() else m[1],v[1:-1],flags=re.S)
+          for k in range(0,len(b),f[1]):
+            print(f[0],M[4],M[5]);M=M[:4]+[M[4]+M[0]*f[3][int.from_bytes(b[k:k+f[1]],'big')-f[2]]/1000,M[5]]
+        elif v[:1] not in b'[]':M=M[:4]+[M[4]-M[0]*float(v)/1000,M[5]]
+    s=[]
+  else:s.append(t)
 )";
   std::ofstream(folder + "/glyphs.py") << reader;
-  std::string command = "python3 '" + folder + "/glyphs.py'";
-  for (const std::string& pdf : pdfs) command += " '" + pdf + "'";
-  std::vector<std::vector<std::pair<std::string, double>>> glyphs(pdfs.size());
-  FILE* read = popen(command.c_str(), "r");
+  std::vector<std::vector<std::pair<std::string, double>>> glyphs(baselines.size());
+  FILE* read = popen(("python3 '" + folder + "/glyphs.py' '" + pdf + "'").c_str(), "r");
   char face[200];
-  size_t page = 0;
-  for (double x; read && fscanf(read, "%zu %199s %lf", &page, face, &x) == 3 && page < pdfs.size();)
-    glyphs[page].emplace_back(face, x);
+  for (double x, y; read && fscanf(read, "%199s %lf %lf", face, &x, &y) == 3 && !baselines.empty();) {
+    size_t line = 0;
+    for (size_t i = 1; i < baselines.size(); ++i) {
+      if (std::abs(baselines[i] - y) < std::abs(baselines[line] - y)) line = i;
+    }
+    glyphs[line].emplace_back(face, x);
+  }
   if (read) pclose(read);
   return glyphs;
 }
@@ -1285,19 +1287,21 @@ TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
                 {{"Times New Roman", 150, 1, hindi}, noto, {}},
                 {{"Arial", 100, 0, u"x\u0302k\u0302h\u0301q\u0303x\u0301x\u0302k\u0302h\u0301"}, liberation, {}},
                 {{"Arial", 100, 0, marked + u"\u0915" + marked + u"\u0E01" + marked + u"\u1780" + marked}, liberation, marked}};
-  std::vector<std::string> pdfs;
-  for (const auto& [run, file, repeated] : shaped) {
-    pdfs.push_back(folder + "/shaped" + std::to_string(pdfs.size()) + ".pdf");
-    ASSERT_EQ(PrintOnePage(pdfs.back(), nullptr, [&](HDC dc) {
+  // One line each, 300 pixels apart, on one page.
+  std::vector<double> baselines;
+  ASSERT_EQ(PrintOnePage(folder + "/shaped.pdf", nullptr, [&](HDC dc) {
+              for (const auto& [run, file, repeated] : shaped) {
                 LOGFONTA font{-run.height, 0, 0, 0, FW_NORMAL, run.italic, 0, 0, 0, 0, 0, 0, 0, ""};
                 std::strncpy(font.lfFaceName, run.face, LF_FACESIZE - 1);
                 HGDIOBJ old = SelectObject(dc, CreateFontIndirectA(&font));
                 SetTextAlign(dc, TA_BASELINE);
-                TextOutW(dc, 100, 200, reinterpret_cast<LPCWSTR>(run.text.data()), int(run.text.size()));
+                const int y = 200 + 300 * int(baselines.size());
+                TextOutW(dc, 100, y, reinterpret_cast<LPCWSTR>(run.text.data()), int(run.text.size()));
                 DeleteObject(SelectObject(dc, old));
-              }), "");
-  }
-  const auto read = ReadGlyphs(folder, pdfs);
+                baselines.push_back((75 + y) * 0.24);
+              }
+            }), "");
+  const auto read = ReadGlyphs(folder, folder + "/shaped.pdf", baselines);
   for (size_t r = 0; r < std::size(shaped); ++r) {
     const auto& [run, file, repeated] = shaped[r];
     SCOPED_TRACE(std::string(run.face) + " " + std::to_string(run.height) + " row " + std::to_string(r));
