@@ -514,6 +514,71 @@ BENCHMARK(PrintTextThroughHost)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// ---- A page of colour emoji beside a page of Latin
+
+// An RTF file of `lines` paragraphs of `line` in Arial 12 points, made once.
+fs::path OnePageRtf(const char* name, const std::u16string& line, int lines) {
+  const fs::path file = KeptFolder() / name;
+  if (fs::exists(file)) return file;
+  std::string paragraph = "\\pard\\plain\\f0\\fs24 ";
+  for (const char16_t unit : line) {
+    if (unit >= 0x20 && unit < 0x7F && unit != u'\\' && unit != u'{' && unit != u'}')
+      paragraph += char(unit);
+    else
+      paragraph += "\\u" + std::to_string(int16_t(unit)) + "?";
+  }
+  std::ofstream out(file);
+  out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw12240\\paperh15840\n";
+  for (int i = 0; i < lines; ++i) out << paragraph << "\\par\n";
+  out << "}";
+  return file;
+}
+
+// `PrintEmojiPage` prints through the host, as PrintTextThroughHost does, a
+// page of 16 lines of colour emoji of every kind at 12 points (alone, with
+// a selector, with a skin tone, joined, flags, a keycap, a tag sequence)
+// and a full page of Latin at 12 points: each one's time (`emoji_ms`,
+// `latin_ms`), and with QV_COUNT_INSTRUCTIONS the print's instructions
+// (`emoji_Minstr`, `latin_Minstr`) and `emoji_over_latin`, which a picture
+// made and written once, wherever it repeats, keeps within 3.
+void PrintEmojiPage(benchmark::State& state) {
+  const fs::path host = HostProgram();
+  if (host.empty()) return state.SkipWithError("qvhost is not built");
+  const std::u16string emoji =
+      u"\U0001F600 \u2764\uFE0F \U0001F44D\U0001F3FD \U0001F468\u200D\U0001F469\u200D\U0001F467 "
+      u"\U0001F3F3\uFE0F\u200D\U0001F308 \U0001F1F0\U0001F1F7 1\uFE0F\u20E3 "
+      u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F \u263A\uFE0F \U0001F389 "
+      u"\U0001F680 \U0001F355 \U0001F431 \U0001F44B\U0001F3FB \U0001F469\u200D\U0001F4BB \U0001F1EF\U0001F1F5";
+  const std::u16string latin = u"The quick brown fox jumps over the lazy dog, and the printer writes a letter to its customer.";
+  const fs::path out = Folder() / "emoji";
+  fs::create_directories(out);
+  const fs::path hostFolder = KeptFolder() / "host-folder";
+  fs::create_directories(hostFolder);
+  const auto printing = [&](const char* name, const fs::path& input) {
+    WriteTextPrintScript(out / (std::string(name) + ".qvs"), input, out / (std::string(name) + ".pdf"), 0, 0);
+    return ProgramRun{{host.string(), "--folder", hostFolder.string(), (out / (std::string(name) + ".qvs")).string()}, {}};
+  };
+  const ProgramRun emojiRun = printing("emoji", OnePageRtf("emoji-page.rtf", emoji, 16));
+  const ProgramRun latinRun = printing("latin", OnePageRtf("latin-page.rtf", latin, 24));
+  PrintRun emojiBest, latinBest;
+  for (auto _ : state) {
+    for (int run = 0; run < std::max(1, PrintRuns()); ++run) {
+      if (!RunHost(emojiRun, emojiBest, out / "emoji.pdf") || !RunHost(latinRun, latinBest, out / "latin.pdf"))
+        return state.SkipWithError("our printing failed");
+    }
+    state.SetIterationTime(emojiBest.seconds);
+  }
+  state.counters["emoji_ms"] = emojiBest.seconds * 1000;
+  state.counters["latin_ms"] = latinBest.seconds * 1000;
+  const std::string toggle = "*xMorvaPrinting::PrintCommand*";
+  const double emojiCounted = MillionInstructions(emojiRun, out / "emoji.log", toggle);
+  const double latinCounted = MillionInstructions(latinRun, out / "latin.log", toggle);
+  if (emojiCounted > 0) state.counters["emoji_Minstr"] = emojiCounted;
+  if (latinCounted > 0) state.counters["latin_Minstr"] = latinCounted;
+  if (emojiCounted > 0 && latinCounted > 0) state.counters["emoji_over_latin"] = emojiCounted / latinCounted;
+}
+BENCHMARK(PrintEmojiPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -30,6 +30,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -296,6 +297,18 @@ void ReleaseHold(void* data) {
   delete static_cast<CairoFaceHold*>(data);
 }
 
+// A colour glyph's picture as a cairo image, and where its top left pixel
+// stands from the glyph's origin, in the printer's pixels; it holds the
+// face file it comes from. cairo goes through an image's pixels again each
+// time a page paints it, so the image has one pixel for kColourImageStep by
+// kColourImageStep of the printer's (150 a inch at 300).
+constexpr int kColourImageStep = 2;
+struct ColourImage {
+  std::shared_ptr<FaceFile> file;
+  cairo_surface_t* surface = nullptr;
+  int left = 0, top = 0;
+};
+
 // One running job: its PDF surface and the page being written. The PDF
 // goes into a hidden file beside the output path and takes that path only
 // when the whole document is written and on the disk, so a job that fails
@@ -334,6 +347,9 @@ struct PrintJob {
   std::vector<std::shared_ptr<CairoFont>> fonts;
   // The baseline of the last glyph given to cairo, in device pixels.
   double lastBaseline = std::numeric_limits<double>::quiet_NaN();
+  // The images of the colour glyphs the pages paint, by face file, size
+  // and glyph.
+  std::map<std::tuple<const FaceFile*, int, uint32_t>, ColourImage> colourImages;
 
   PrintJob() {
     std::lock_guard<std::mutex> lock(gJobMutex);
@@ -354,6 +370,7 @@ struct PrintJob {
     if (cr != nullptr) gCairo->destroy(cr);
     if (surface != nullptr) gCairo->surface_destroy(surface);
     for (auto& face : faces) gCairo->font_face_destroy(face.second.second);
+    for (auto& image : colourImages) gCairo->surface_destroy(image.second.surface);
     // A job that did not put its file in place removes it.
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
@@ -361,6 +378,36 @@ struct PrintJob {
     }
     std::lock_guard<std::mutex> lock(gJobMutex);
     --gJobsAlive;
+  }
+
+  // The image of a colour glyph of `font`, made on first need: its picture
+  // at 1 / kColourImageStep of the font's size; null for a glyph of no
+  // pixels.
+  const ColourImage* ColourImageOf(FontInstance& font, uint32_t index) {
+    const auto key = std::make_tuple(font.File().get(), font.PixelsPerEmY(), index);
+    auto found = colourImages.find(key);
+    if (found == colourImages.end()) {
+      ColourImage made{font.File()};
+      const GdiFonts::Mask mask = font.ColourGlyphScaled(index, 1.0 / kColourImageStep);
+      if (!mask.colour.empty()) {
+        made.surface = gCairo->image_surface_create(CAIRO_FORMAT_ARGB32, mask.width, mask.rows);
+        if (gCairo->surface_status(made.surface) == CAIRO_STATUS_SUCCESS) {
+          // Both are premultiplied, blue in the low byte and alpha in the high.
+          gCairo->surface_flush(made.surface);
+          uint8_t* data = gCairo->image_surface_get_data(made.surface);
+          const int stride = gCairo->image_surface_get_stride(made.surface);
+          for (int y = 0; y < mask.rows; ++y)
+            std::memcpy(data + ptrdiff_t(y) * stride, &mask.colour[size_t(y) * size_t(mask.width)], size_t(mask.width) * 4);
+          gCairo->surface_mark_dirty(made.surface);
+          made.left = mask.left * kColourImageStep, made.top = mask.top * kColourImageStep;
+        } else {
+          gCairo->surface_destroy(made.surface);
+          made.surface = nullptr;
+        }
+      }
+      found = colourImages.emplace(key, std::move(made)).first;
+    }
+    return found->second.surface != nullptr ? &found->second : nullptr;
   }
 
   bool DiskFull() const {
@@ -974,7 +1021,7 @@ class PdfRecorder : public GdiRecorder {
   // The cairo face of a font file, plain or with the bold the file lacks
   // synthesised by cairo, which emboldens each outline (FreeType's
   // embolden) and embeds the glyphs so made as an outline font.
-  cairo_font_face_t* FaceOf(const std::shared_ptr<FaceFile>& file, bool emboldened, bool colour) {
+  cairo_font_face_t* FaceOf(const std::shared_ptr<FaceFile>& file, bool emboldened) {
     auto it = fJob->faces.find({file.get(), emboldened});
     if (it != fJob->faces.end()) return it->second.second;
     // cairo sizes the face it draws with through a size object of its own,
@@ -988,9 +1035,8 @@ class PdfRecorder : public GdiRecorder {
     // cairo shares a face among the requests for one FreeType face with
     // the same load flags, so the emboldened face asks for other flags
     // (unhinted outlines, which suit vectors) and is never the plain one.
-    // A face of colour bitmaps is drawn from them, in their colours.
-    cairo_font_face_t* face = gCairo->ft_font_face_create_for_ft_face(
-        font->Face(), colour ? FT_LOAD_COLOR : emboldened ? FT_LOAD_NO_HINTING : 0);
+    cairo_font_face_t* face =
+        gCairo->ft_font_face_create_for_ft_face(font->Face(), emboldened ? FT_LOAD_NO_HINTING : 0);
     auto* hold = new CairoFaceHold{font};
     if (gCairo->font_face_set_user_data(face, &kHoldKey, hold, &ReleaseHold) != CAIRO_STATUS_SUCCESS) {
       ReleaseHold(hold);
@@ -1164,17 +1210,19 @@ class PdfRecorder : public GdiRecorder {
     SetColor(cr, dc.state.textColor);
     for (size_t p = 0; p < pieceCount; ++p) {
       Piece& piece = fPieces[p];
-      const FontInstance& drawing = piece.font ? *piece.font : *instance;
-      cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold(), drawing.ColourBitmaps());
+      FontInstance& drawing = piece.font ? *piece.font : *instance;
+      if (drawing.ColourBitmaps()) {
+        PaintColourGlyphs(piece, drawing, dc.state.textColor);
+        CarryText(piece, *instance);
+        if (!piece.glyphs.empty()) fJob->lastBaseline = piece.glyphs.back().y;
+        continue;
+      }
+      cairo_font_face_t* cairoFace = FaceOf(drawing.File(), drawing.SynthesisedBold());
       if (cairoFace == nullptr) return false;
       FT_Size size = drawing.SizeHandle();
       FT_Face face = drawing.File()->Face();
-      // A face of bitmaps has no scale of its own: cairo scales the bitmaps
-      // to the em the screen scales them to.
-      const double emX = drawing.ColourBitmaps() ? drawing.PixelsPerEmX()
-                                                 : double(size->metrics.x_scale) * face->units_per_EM / 65536.0 / 64.0;
-      const double emY = drawing.ColourBitmaps() ? drawing.PixelsPerEmY()
-                                                 : double(size->metrics.y_scale) * face->units_per_EM / 65536.0 / 64.0;
+      const double emX = double(size->metrics.x_scale) * face->units_per_EM / 65536.0 / 64.0;
+      const double emY = double(size->metrics.y_scale) * face->units_per_EM / 65536.0 / 64.0;
       gCairo->set_font_face(cr, cairoFace);
       // A synthesised italic is the upright outline slanted as the screen
       // slants it: the font matrix moves each point right by the slant
@@ -1187,19 +1235,6 @@ class PdfRecorder : public GdiRecorder {
       if (piece.joins) PlaceExactly(piece, face, emX, emY, fJob->scale);
       if (!piece.glyphs.empty()) fJob->lastBaseline = piece.glyphs.back().y;
       fJob->ActivateCairoSizes();
-      if (drawing.ColourBitmaps()) {
-        // cairo draws colour glyphs apart from the rest of the call,
-        // writing over the text and glyphs it is given, which the text
-        // carried after them needs as they were.
-        fCopy.utf8 = piece.utf8;
-        fCopy.glyphs = piece.glyphs;
-        fCopy.clusters = piece.clusters;
-        gCairo->show_text_glyphs(cr, fCopy.utf8.data(), int(fCopy.utf8.size()), fCopy.glyphs.data(),
-                                 int(fCopy.glyphs.size()), fCopy.clusters.data(), int(fCopy.clusters.size()),
-                                 cairo_text_cluster_flags_t(0));
-        CarryText(piece, *instance);
-        continue;
-      }
       gCairo->show_text_glyphs(cr, piece.utf8.data(), int(piece.utf8.size()), piece.glyphs.data(),
                              int(piece.glyphs.size()), piece.clusters.data(), int(piece.clusters.size()),
                              cairo_text_cluster_flags_t(0));
@@ -1269,13 +1304,13 @@ class PdfRecorder : public GdiRecorder {
       Piece& piece = PieceOfFont(font, g.font, count);
       FontInstance& by = g.font == FontInstance::kThisFont ? font : *fOthers[size_t(g.font)];
       const auto put = [&](size_t j) {
-        piece.glyphs.push_back(cairo_glyph_t{fPlaced[j].index, std::round(x0 + fPlaced[j].x), std::round(y0 + fPlaced[j].y)});
+        piece.glyphs.push_back(cairo_glyph_t{fPlaced[j].index, x0 + fPlaced[j].x, y0 + fPlaced[j].y});
       };
       size_t carriers = 1;
       if (end == k + 1) {
         put(k);  // a glyph alone, as most clusters are, carries their text
       } else {
-        carriers = TextOrder(by, k, end);
+        carriers = TextOrder(by, k, end, double(offsets[std::min(next, units.size())]));
         for (size_t j : fOrder) put(j);
       }
       const size_t before = piece.utf8.size();
@@ -1292,27 +1327,41 @@ class PdfRecorder : public GdiRecorder {
   // places the text from where the first of them starts to where the last
   // ends, so the glyph that starts first goes first and the one that ends
   // last goes last. Where one glyph does both (a letter with marks over or
-  // under it) it carries the text alone, and the marks none.
-  size_t TextOrder(FontInstance& by, size_t k, size_t end) {
-    size_t first = k, last = k;
+  // under it) it carries the text alone, and the marks none. A glyph that
+  // stands at or past `until`, where the cluster ends (a mark a slanted
+  // face sets beyond its letter), carries none of it, so that the text
+  // ends where the cluster does and a reader finds the space after it.
+  size_t TextOrder(FontInstance& by, size_t k, size_t end, double until) {
+    bool any = false;
+    for (size_t j = k; j < end && !any; ++j) any = fPlaced[j].x < until;
+    const auto carries = [&](size_t j) { return !any || fPlaced[j].x < until; };
+    size_t first = end, last = end;
     double firstX = 0, lastX = 0;
     for (size_t j = k; j < end; ++j) {
+      if (!carries(j)) continue;
       const double x = fPlaced[j].x, ends = x + by.GlyphAdvance(fPlaced[j].index);
-      if (j == k || x < firstX) {
+      if (first == end || x < firstX) {
         first = j;
         firstX = x;
       }
-      if (j == k || ends > lastX) {
+      if (last == end || ends > lastX) {
         last = j;
         lastX = ends;
       }
     }
     fOrder.assign(1, first);
+    size_t carriers = 1;
     for (size_t j = k; j < end; ++j) {
-      if (j != first && j != last) fOrder.push_back(j);
+      if (j == first || j == last || !carries(j)) continue;
+      fOrder.push_back(j);
+      ++carriers;
     }
     if (last != first) fOrder.push_back(last);
-    return last == first ? 1 : end - k;
+    carriers = last == first ? 1 : carriers + 1;
+    for (size_t j = k; j < end; ++j) {
+      if (!carries(j)) fOrder.push_back(j);
+    }
+    return carriers;
   }
 
   // The text of units [from, to) as the PDF holds it.
@@ -1358,85 +1407,178 @@ class PdfRecorder : public GdiRecorder {
   // call is an operation of cairo's page, whose end compares every
   // operation with the others: a line of words in one face whose spaces
   // another face draws would make a call a word. An outline face's glyphs
-  // keep their places in one call as in several (PlaceExactly). A
-  // face of bitmaps (colour emoji) is drawn from its bitmaps' own metrics,
-  // which would move its glyphs in a call that spans other glyphs' places:
-  // its pieces stay calls of their own.
+  // keep their places in one call as in several (PlaceExactly), and a face
+  // of colour bitmaps paints each glyph's picture at its place and carries
+  // the line's text in one call. Another face of bitmaps keeps its calls
+  // apart.
   static bool JoinsAlongLine(const FontInstance& font) {
     const FT_Face face = font.File()->Face();
-    return FT_IS_SCALABLE(face) && !FT_HAS_COLOR(face);
+    return font.ColourBitmaps() || (FT_IS_SCALABLE(face) && !FT_HAS_COLOR(face));
   }
 
   // cairo writes a call's glyphs as strings of text: each glyph stands
   // where the one before ends, moved by whole thousandths of the size, and
   // a move under three thousandths is left out. It counts where a string
   // has got to by each glyph's exact width, but a reader goes by the widths
-  // the PDF gives the font, which cairo cuts to whole thousandths of the
-  // size (those of a face whose size is not a divisor of a thousand units):
-  // along a string the glyphs fall behind their places by what the widths
-  // before them lost. A string starts at its glyph's exact place where the
-  // baseline moves by more than a thousandth of the size from the glyph that
-  // started the string, or where a glyph stands more than ten sizes from
-  // where the string has got to; otherwise it goes on from one call into
-  // the next of the same size. PlaceExactly follows a call as cairo writes
-  // it and lifts a glyph, and the glyphs after it, by kLift (or takes the
-  // lift off) wherever the glyph would land further than kMostMove from its
-  // place, and at the call's first glyph: each of them starts a string at
-  // its exact place.
+  // the PDF gives the font, which cairo writes as whole thousandths of the
+  // size cut from the exact width (ReadWidth): a glyph given to cairo at
+  // its place falls behind it by what the widths before it lost along the
+  // string. PlaceExactly follows a call as cairo writes it and gives cairo
+  // each glyph where cairo's count makes it write the move that takes a
+  // reader to the glyph's place: no move where the reader's own count
+  // lands within kMostMove of it, so that a line writes few. A string
+  // starts at its glyph's exact place where the baseline moves by more than
+  // a thousandth of the size from the glyph that started the string, or
+  // where a glyph stands more than ten sizes from where the string has got
+  // to; otherwise it goes on from one call into the next of the same size.
+  // Where a cluster's glyph would still land further than kMostMove from
+  // its place (a move cairo leaves out, at a large size), PlaceExactly
+  // lifts the cluster, and the glyphs after it, by kLift (or takes the lift
+  // off), as it does the call's first glyph: each of them starts a string
+  // at its exact place. A string starts only at a cluster's first glyph,
+  // so that a reader takes each cluster's text whole, as one word with its
+  // marks.
   static constexpr double kLift = 0.00125;       // of the size
   static constexpr double kSameBaseline = 0.001;  // of the size
   static constexpr double kFarthestMove = 9.5;    // sizes, short of cairo's ten
-  // The most printing may move a glyph, in points.
+  // The most printing may move a glyph, in points, and the most it moves
+  // one without a move of cairo's.
   static constexpr double kMostMove = 0.05;
+  static constexpr double kMostUnmoved = 0.04;
+
+  // The width a reader takes for a glyph `advance` font units wide, in
+  // sizes: cairo writes the width in sizes times a thousand, cut to a whole
+  // number as it computes it, so that 1023 units of a face of 1000 read as
+  // 1022 thousandths.
+  static double ReadWidth(FT_Fixed advance, FT_UShort units) {
+    const double sizes = double(advance) / double(units);
+    return double(int64_t(sizes * 1000)) / 1000;
+  }
+
+  // A glyph's width as cairo counts it and as a reader reads it, in sizes;
+  // a read width below 0 is one not yet asked.
+  struct GlyphWidth {
+    double counted = 0, read = -1;
+  };
+
+  // A glyph's widths in `widths`, asked of FreeType once a face and job.
+  static const GlyphWidth& WidthOf(std::vector<GlyphWidth>& widths, FT_Face face, uint32_t index) {
+    if (index >= widths.size()) widths.resize(size_t(index) + 1);
+    GlyphWidth& width = widths[index];
+    if (width.read < 0) {
+      const FT_UShort units = face->units_per_EM != 0 ? face->units_per_EM : 1000;
+      FT_Fixed advance = 0;
+      if (FT_Get_Advance(face, FT_UInt(index), FT_LOAD_NO_SCALE, &advance) != 0 || advance < 0) advance = 0;
+      width = GlyphWidth{double(advance) / units, ReadWidth(advance, units)};
+    }
+    return width;
+  }
 
   // Places a call's glyphs within kMostMove of their places; `emX` and
   // `emY` are the size in device pixels, `scale` points per device pixel.
   void PlaceExactly(Piece& piece, FT_Face face, double emX, double emY, double scale) {
-    if (piece.glyphs.empty()) return;
+    const size_t count = piece.glyphs.size();
+    if (count == 0) return;
+    std::vector<GlyphWidth>& widths = fWidths[face];
     const double lift = kLift * emY, same = kSameBaseline * emY;
-    const FT_UShort units = face->units_per_EM != 0 ? face->units_per_EM : 1000;
-    const bool cut = 1000 % units != 0;
+    const double most = kMostMove / (emX * scale), unmoved = kMostUnmoved / (emX * scale);  // in sizes
+    fAsked.resize(count);
+    // Where the string has got to, as cairo counts it and as a reader reads
+    // it, and its moves, in sizes; where it started, in device pixels; and
+    // the same at the start of the cluster being followed.
+    double counted = 0, read = 0, moved = 0, fromX = 0, fromY = 0;
+    double keptCounted = 0, keptRead = 0, keptMoved = 0, keptX = 0, keptY = 0;
     // Off the baseline of the glyph cairo was given before, so that the
     // call does not go on with that glyph's string.
-    bool lifted = std::abs(piece.glyphs[0].y - fJob->lastBaseline) <= same * 1.01;
-    double fromX = 0, fromY = 0;   // the string's first glyph, in device pixels
-    double counted = 0, read = 0;  // where cairo and a reader have got to, in sizes
-    double moved = 0;              // the string's moves, in sizes
-    for (cairo_glyph_t& glyph : piece.glyphs) {
-      if (lifted) glyph.y += lift;
-      bool starts = &glyph == &piece.glyphs[0] || std::abs(glyph.y - fromY) > same;
+    bool lifted = std::abs(piece.glyphs[0].y - fJob->lastBaseline) <= same * 1.01, restarted = false;
+    size_t cluster = 0, clusterStart = 0, clusterEnd = 0;
+    for (size_t g = 0; g < count; ++g) {
+      if (g == clusterEnd) {
+        // A cluster's glyphs: those of its text, and of the clusters of no
+        // text after it (its marks).
+        clusterStart = g;
+        if (cluster < piece.clusters.size()) clusterEnd += size_t(std::max(piece.clusters[cluster++].num_glyphs, 0));
+        while (cluster < piece.clusters.size() && piece.clusters[cluster].num_bytes == 0)
+          clusterEnd += size_t(std::max(piece.clusters[cluster++].num_glyphs, 0));
+        clusterEnd = std::clamp(clusterEnd, g + 1, count);
+        keptCounted = counted, keptRead = read, keptMoved = moved, keptX = fromX, keptY = fromY;
+        restarted = false;
+      }
+      const cairo_glyph_t& glyph = piece.glyphs[g];
+      const double y = glyph.y + (lifted ? lift : 0);
+      double asked = glyph.x;
+      bool starts = g == 0 || (g == clusterStart && restarted) || std::abs(y - fromY) > same;
       if (!starts) {
-        const double at = (glyph.x - fromX) / emX, move = at - counted;
-        long thousandths = std::lround(1000 * move);
-        if (std::labs(thousandths) < 3) thousandths = 0;
-        const double landed = read + double(thousandths) / 1000;
-        if (std::abs(landed - at) * emX * scale > kMostMove || moved + std::abs(move) > kFarthestMove) {
-          glyph.y += lifted ? -lift : lift;
+        // cairo moves from its count by whole thousandths, rounded half
+        // away from zero, and leaves out a move under three: the move
+        // written nearest to the one wanted.
+        const double place = (glyph.x - fromX) / emX, wanted = 1000 * (place - read);
+        double thousandths = double(int64_t(wanted + (wanted < 0 ? -0.5 : 0.5)));
+        if (std::abs(place - read) <= unmoved || std::abs(wanted) < 1.5)
+          thousandths = 0;
+        else if (std::abs(thousandths) < 3)
+          thousandths = wanted < 0 ? -3 : 3;
+        if (std::abs(read + thousandths / 1000 - place) <= most && moved + std::abs(thousandths) / 1000 <= kFarthestMove) {
+          asked = fromX + (counted + thousandths / 1000) * emX;
+          counted += thousandths / 1000;
+          read += thousandths / 1000;
+          moved += std::abs(thousandths) / 1000;
+        } else if (!restarted) {
+          // The cluster starts a string of its own, off the baseline before
+          // (once: its later glyphs go on from its first).
+          counted = keptCounted, read = keptRead, moved = keptMoved, fromX = keptX, fromY = keptY;
+          lifted = !lifted;
+          restarted = true;
+          g = clusterStart - 1;
+          continue;
+        } else {
+          // No move cairo writes from the cluster's first glyph reaches it
+          // (a large size): the glyph starts a string itself.
           lifted = !lifted;
           starts = true;
-        } else {
-          counted += double(thousandths) / 1000;
-          read += double(thousandths) / 1000;
-          moved += std::abs(double(thousandths)) / 1000;
         }
       }
+      const double at = lifted ? glyph.y + lift : glyph.y;
       if (starts) {
         fromX = glyph.x;
-        fromY = glyph.y;
+        fromY = at;
         counted = read = moved = 0;
       }
-      FT_Fixed advance = 0;
-      if (FT_Get_Advance(face, FT_UInt(glyph.index), FT_LOAD_NO_SCALE, &advance) != 0) advance = 0;
-      counted += double(advance) / units;
-      read += cut ? std::floor(1000.0 * double(advance) / units) / 1000 : double(advance) / units;
+      fAsked[g] = cairo_glyph_t{glyph.index, asked, at};
+      const GlyphWidth& width = WidthOf(widths, face, glyph.index);
+      counted += width.counted;
+      read += width.read;
     }
+    piece.glyphs.swap(fAsked);
   }
 
-  // cairo puts the glyphs of colour bitmaps on the page as images, which
-  // carry no text: the piece's text goes onto the page again in a face of
-  // outlines, each cluster as its full stop where the cluster's first
-  // glyph stands, too faint to see (cairo leaves out a glyph of no ink and
-  // ink of no colour), so that the page's text holds it.
+  // The glyphs of a piece of colour bitmaps, each painted at its place as
+  // the image of its picture (ColourImageOf), made once a job wherever it
+  // repeats, from the picture the font's face file keeps. (cairo 1.16 would
+  // make each colour glyph it is given anew, from the face's bitmaps, as an
+  // image of a pixel a point on the grid of whole points.) The text colour
+  // is the source again after them.
+  void PaintColourGlyphs(const Piece& piece, FontInstance& drawing, COLORREF textColour) {
+    cairo_t* cr = fJob->cr;
+    for (const cairo_glyph_t& glyph : piece.glyphs) {
+      const ColourImage* image = fJob->ColourImageOf(drawing, uint32_t(glyph.index));
+      if (image == nullptr) continue;
+      // From the page's pixels to the image's.
+      cairo_matrix_t toImage;
+      gCairo->matrix_init(&toImage, 1.0 / kColourImageStep, 0, 0, 1.0 / kColourImageStep,
+                          -(glyph.x + image->left) / kColourImageStep, -(glyph.y + image->top) / kColourImageStep);
+      gCairo->set_source_surface(cr, image->surface, 0, 0);
+      gCairo->pattern_set_matrix(gCairo->get_source(cr), &toImage);
+      gCairo->paint(cr);
+    }
+    SetColor(cr, textColour);
+  }
+
+  // The glyphs of colour bitmaps go on the page as images, which carry no
+  // text: the piece's text goes onto the page again in a face of outlines,
+  // each cluster as its full stop where the cluster's first glyph stands,
+  // too faint to see (cairo leaves out a glyph of no ink and ink of no
+  // colour), so that the page's text holds it.
   void CarryText(const Piece& piece, const FontInstance& run) {
     // The run's face, or for a run in the colour face the default face.
     LOGFONTA asked = run.LogFont();
@@ -1444,7 +1586,7 @@ class PdfRecorder : public GdiRecorder {
     const std::shared_ptr<FontInstance> carrier = FontInstance::Realize(asked);
     if (!carrier->File() || carrier->ColourBitmaps() || carrier->SizeHandle() == nullptr) return;
     const uint32_t stop = carrier->GlyphIndex(U'.');
-    cairo_font_face_t* face = stop != 0 ? FaceOf(carrier->File(), false, false) : nullptr;
+    cairo_font_face_t* face = stop != 0 ? FaceOf(carrier->File(), false) : nullptr;
     if (face == nullptr) return;
     std::vector<cairo_glyph_t> stops;
     std::vector<cairo_text_cluster_t> clusters;
@@ -1497,8 +1639,9 @@ class PdfRecorder : public GdiRecorder {
     const FontInstance& drawing = by ? *by : own;
     const FT_Size_Metrics& size = drawing.SizeHandle()->metrics;
     const double points = double(size.y_scale) * drawing.File()->Face()->units_per_EM / 65536.0 / 64.0 * fJob->scale;
-    // A size whose lift would move glyphs too far keeps its calls apart too.
-    const bool joins = JoinsAlongLine(drawing) && kLift * points <= kMostMove;
+    // A size whose lift would move glyphs too far keeps its calls apart too
+    // (pictures are not lifted).
+    const bool joins = JoinsAlongLine(drawing) && (drawing.ColourBitmaps() || kLift * points <= kMostMove);
     fPieces[*count].Begin(font, std::move(by), joins);
     return fPieces[(*count)++];
   }
@@ -1511,7 +1654,6 @@ class PdfRecorder : public GdiRecorder {
 
   std::unique_ptr<PrintJob> fJob;
   std::vector<Piece> fPieces;
-  Piece fCopy;  // what cairo is given of a piece of colour glyphs
   size_t fCurrent = 0;  // the piece of the run's last glyph so far
   std::u16string fUnits;
   std::vector<int64_t> fOffsets;
@@ -1521,6 +1663,10 @@ class PdfRecorder : public GdiRecorder {
   std::vector<std::shared_ptr<FontInstance>> fOthers;
   std::vector<GdiFonts::PlacedGlyph> fPlaced;
   std::vector<int32_t> fAdvances;
+  // The glyphs of a piece where PlaceExactly gives them to cairo, and
+  // each face's widths by glyph.
+  std::vector<cairo_glyph_t> fAsked;
+  std::map<FT_Face, std::vector<GlyphWidth>> fWidths;
   // A cluster's glyphs in the order they are written.
   std::vector<size_t> fOrder;
 };

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/GdiSnapshot.h"
@@ -114,6 +116,18 @@ TEST(GdiColourEmoji, EachSequenceOneGlyphInItsColoursOnScreenAndPaper) {
   ASSERT_GT(EndDoc(printer), 0);
   DeleteDC(printer);
   ResetHeadlessPrinting();
+  // Each picture at 150 dots to the inch, and written once however often
+  // it stands: the first line's two smiles are one image, its thumb another.
+  std::vector<int> images;
+  FILE* listed = popen(("pdfimages -list '" + pdf + "' | awk '$3 == \"image\" { print $11, $13 }'").c_str(), "r");
+  for (int id, dpi; listed != nullptr && fscanf(listed, "%d %d", &id, &dpi) == 2;) {
+    images.push_back(id);
+    EXPECT_GE(dpi, 150) << "image " << id;
+  }
+  if (listed != nullptr) pclose(listed);
+  ASSERT_GE(images.size(), 3u);
+  EXPECT_EQ(images[0], images[2]);
+  EXPECT_NE(images[0], images[1]);
   // At 100 dots to the inch a printer pixel is a third of one, the
   // printable area 25 dots in.
   ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);

@@ -26,6 +26,7 @@
 
 #include "platform/gdi/GdiSnapshot.h"
 #include "platform/gdi/WinGdi.h"
+#include "testsupport/HarfBuzzLine.h"
 
 namespace {
 
@@ -1159,6 +1160,54 @@ std::vector<double> PrintedMisplacements(const std::string& pdf, const std::vect
   return away;
 }
 
+// Each glyph a reader places on the first page of `pdf`, by the line of
+// `baselines` (in points from the paper's top) it stands nearest: its face's
+// name and its origin, in points from the paper's left edge, as the page's
+// text operators and the widths the PDF gives each font place it.
+std::vector<std::vector<std::pair<std::string, double>>> ReadGlyphs(const std::string& folder, const std::string& pdf,
+                                                                    const std::vector<double>& baselines) {
+  const char* reader = R"(import re,sys,zlib
+d=open(sys.argv[1],'rb').read()
+o={int(m[1]):m[2] for m in re.finditer(rb'(\d+) 0 obj(.*?)endobj',d,re.S)}
+R=lambda b,k:o[int(re.search(k+rb' (\d+) 0 R',b)[1])]
+page=[b for b in o.values() if re.search(rb'/Type /Page[^s]',b)][0]
+F={}
+for n,i in re.findall(rb'/(f-\d+-\d+) (\d+) 0 R',R(page,b'/Resources')):
+  f=o[int(i)];t=re.search(rb'/DescendantFonts \[\s*(\d+)',f);g=o[int(t[1])] if t else f
+  w=re.search(rb'/W \[0 \[(.*?)\]',g,re.S) or re.search(rb'/Widths \[(.*?)\]',g,re.S)
+  F[n]=(re.search(rb'/BaseFont /\w+\+([\w-]+)',f)[1].decode(),2 if t else 1,0 if t else int(re.search(rb'/FirstChar (\d+)',f)[1]),[float(v) for v in w[1].split()])
+c=zlib.decompress(re.search(rb'stream\r?\n(.*?)\r?\nendstream',R(page,b'/Contents'),re.S)[1])
+s=[];L=M=[1,0,0,1,0,0];f=None
+for t in re.findall(rb'<[0-9a-fA-F\s]*>|\((?:\\.|[^\\)])*\)|\[|\]|/[^\s/\[\]()<>]+|[-+]?[\d.]+|[A-Za-z*]+',c):
+  if t[:1].isalpha():
+    if t==b'Tf':f=F[s[-2][1:]]
+    elif t==b'Tm':L=M=[float(v) for v in s[-6:]]
+    elif t==b'Td':x,y=float(s[-2]),float(s[-1]);L=M=L[:4]+[L[4]+L[0]*x+L[2]*y,L[5]+L[1]*x+L[3]*y]
+    elif t in(b'TJ',b'Tj'):
+      for v in s:
+        if v[:1] in b'<(':
+          b=bytes.fromhex(re.sub(rb'\s',b'',v[1:-1]).decode()) if v[:1]==b'<' else re.sub(rb'\\(\d{1,3}|.)',lambda m:bytes([int(m[1],8)]) if m[1].isdigit() else m[1],v[1:-1],flags=re.S)
+          for k in range(0,len(b),f[1]):
+            print(f[0],M[4],M[5]);M=M[:4]+[M[4]+M[0]*f[3][int.from_bytes(b[k:k+f[1]],'big')-f[2]]/1000,M[5]]
+        elif v[:1] not in b'[]':M=M[:4]+[M[4]-M[0]*float(v)/1000,M[5]]
+    s=[]
+  else:s.append(t)
+)";
+  std::ofstream(folder + "/glyphs.py") << reader;
+  std::vector<std::vector<std::pair<std::string, double>>> glyphs(baselines.size());
+  FILE* read = popen(("python3 '" + folder + "/glyphs.py' '" + pdf + "'").c_str(), "r");
+  char face[200];
+  for (double x, y; read && fscanf(read, "%199s %lf %lf", face, &x, &y) == 3 && !baselines.empty();) {
+    size_t line = 0;
+    for (size_t i = 1; i < baselines.size(); ++i) {
+      if (std::abs(baselines[i] - y) < std::abs(baselines[line] - y)) line = i;
+    }
+    glyphs[line].emplace_back(face, x);
+  }
+  if (read) pclose(read);
+  return glyphs;
+}
+
 // Every glyph prints within 0.05 of a point of its place, whatever comes
 // before it: a long line of Thai that a fallback face draws between the
 // run's own spaces, Chinese after Devanagari in a slanted face, a line with
@@ -1179,13 +1228,26 @@ TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
       runs.push_back({faces[random() % 5], height, BYTE(random() % 2), texts[random() % 5] + texts[random() % 5]});
     }
   }
+  // Italic letters with an arrow over each, which a face sets beyond its
+  // letter's advance: each cluster a word of its own, read whole.
+  std::vector<std::vector<PlacedRun>> arrows;
+  std::string arrowText;
+  for (const char* letters : {"abcdefghijklm", "nopqrstuvwxyz", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ"}) {
+    std::u16string text;
+    for (const char* c = letters; *c != 0; ++c) {
+      text += std::u16string{char16_t(*c), u'\u20D7', u' '};
+      arrowText += std::string(1, *c) + "\xE2\x83\x97 ";
+    }
+    arrows.push_back({{"Arial", 100, 1, text}});
+  }
   const std::vector<std::pair<std::vector<std::vector<PlacedRun>>, int>> rows = {
       {{{{"Arial", 42, 0, thai}}}, 0},
       {{{{"Verdana", 150, 1, u"\u092A\u094D\u0930\u093F\u092F \u4E2D\u6587 x"}}}, 0},
       {{{{"Times New Roman", 75, 0, line + u"gpttapu"}}}, 0},
       {{{{"Times New Roman", 75, 0, line + u"\u200Bgpttapu"}}}, 0},
       {{{{"Arial", 150, 0, u"aeimquwyMW"}}}, 120},
-      {mixed, 0}};
+      {mixed, 0},
+      {arrows, 0}};
   std::vector<uint8_t> pages[2];
   for (size_t r = 0; r < std::size(rows); ++r) {
     const std::string pdf = folder + "/placed" + std::to_string(r) + ".pdf";
@@ -1198,6 +1260,71 @@ TEST_F(Printing, EveryGlyphPrintsWithinAFiftiethOfAPointOfItsPlace) {
     EXPECT_GE(read + 1, away.size() - away.size() / 20);
     for (size_t i = 0; i < away.size() - (r == 3); ++i) EXPECT_TRUE(away[i] <= 0.05 || away[i] >= 2) << "row " << r << ", word " << i << ": " << away[i];
     if (r == 2 || r == 3) pages[r - 2] = Rendered(pdf, folder + "/placed" + std::to_string(r), nullptr, 300);
+    if (r == std::size(rows) - 1) {
+      EXPECT_EQ(OneLine(Run("pdftotext '" + pdf + "' -")), arrowText);
+    }
   }
   EXPECT_EQ(pages[1], pages[0]);
+
+  // Every glyph of a line in one face where HarfBuzz places it in that
+  // face's file: each cluster on its pixel, its glyphs at HarfBuzz's offsets
+  // from there. Devanagari that a fallback draws ("\u0906" reads a thousandth
+  // of its size short of cairo's count), upright at 14 points and slanted at
+  // 36, and marks that HarfBuzz sets between pixels.
+  const std::u16string hindi = u"\u0906\u092A\u0915\u093E\u092A\u0924\u094D\u0930\u092E\u093F\u0924\u094D\u0930\u092E\u093F\u0932\u093E"
+                               u"\u092A\u094D\u0930\u093F\u092F\u0906\u092A\u0915\u093E\u0906\u092A\u0915\u093E";
+  const std::string noto = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+  // Marked letters after letters that fallbacks draw ("a \u0915k\u0302",
+  // "a \u0E01h\u0301") stand as they stand alone: each repeat of `repeated`
+  // starts on its pixel, its glyphs at HarfBuzz's offsets from there.
+  const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const std::u16string marked = u"k\u0302h\u0301";
+  const struct {
+    PlacedRun run;
+    std::string file;
+    std::u16string repeated;
+  } shaped[] = {{{"Arial", 58, 0, hindi + hindi + hindi}, noto, {}},
+                {{"Times New Roman", 150, 1, hindi}, noto, {}},
+                {{"Arial", 100, 0, u"x\u0302k\u0302h\u0301q\u0303x\u0301x\u0302k\u0302h\u0301"}, liberation, {}},
+                {{"Arial", 100, 0, marked + u"\u0915" + marked + u"\u0E01" + marked + u"\u1780" + marked}, liberation, marked}};
+  // One line each, 300 pixels apart, on one page.
+  std::vector<double> baselines;
+  ASSERT_EQ(PrintOnePage(folder + "/shaped.pdf", nullptr, [&](HDC dc) {
+              for (const auto& [run, file, repeated] : shaped) {
+                LOGFONTA font{-run.height, 0, 0, 0, FW_NORMAL, run.italic, 0, 0, 0, 0, 0, 0, 0, ""};
+                std::strncpy(font.lfFaceName, run.face, LF_FACESIZE - 1);
+                HGDIOBJ old = SelectObject(dc, CreateFontIndirectA(&font));
+                SetTextAlign(dc, TA_BASELINE);
+                const int y = 200 + 300 * int(baselines.size());
+                TextOutW(dc, 100, y, reinterpret_cast<LPCWSTR>(run.text.data()), int(run.text.size()));
+                DeleteObject(SelectObject(dc, old));
+                baselines.push_back((75 + y) * 0.24);
+              }
+            }), "");
+  const auto read = ReadGlyphs(folder, folder + "/shaped.pdf", baselines);
+  for (size_t r = 0; r < std::size(shaped); ++r) {
+    const auto& [run, file, repeated] = shaped[r];
+    SCOPED_TRACE(std::string(run.face) + " " + std::to_string(run.height) + " row " + std::to_string(r));
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(run.height));
+    std::vector<double> places, printed;
+    for (const HarfBuzzGlyph& glyph : HarfBuzzGlyphs(face, repeated.empty() ? run.text : repeated))
+      places.push_back((75 + 100 + glyph.x) * 0.24);
+    const std::string name = FT_Get_Postscript_Name(face);
+    FT_Done_FreeType(library);
+    for (const auto& [by, x] : read[r]) {
+      if (by == name) printed.push_back(x);
+    }
+    std::sort(places.begin(), places.end());
+    std::sort(printed.begin(), printed.end());
+    const size_t n = places.size();
+    ASSERT_EQ(printed.size(), repeated.empty() ? n : 4 * n) << name;
+    for (size_t i = 0; i < printed.size(); ++i) {
+      const double start = i < n ? places[0] : std::round(printed[i - i % n] / 0.24) * 0.24;
+      EXPECT_NEAR(printed[i], start + places[i % n] - places[0], 0.05) << "glyph " << i;
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <list>
 
+#include "platform/bytes/ByteOrder.h"
 #include "platform/gdi/fonts/GdiFontLibrary.h"
 #include "platform/gdi/fonts/GdiFontSymbols.h"
 #include "platform/gdi/fonts/GdiTextShaper.h"
@@ -219,17 +220,16 @@ Mask Rasterize(FT_Library library, FT_Outline* outline, int windowLeft, int wind
   return mask;
 }
 
-// A colour bitmap (FreeType's BGRA, premultiplied) as a colour mask scaled
-// by `scale`: each pixel the mean of the bitmap's pixels it covers, sampled
-// on a grid as fine as the bitmap's pixels within it; `left` and `top` are
-// the bitmap's place (its top above the baseline).
-Mask ColourMask(const FT_Bitmap& bitmap, int left, int top, double scale) {
+// A colour picture as a colour mask scaled by `scale`: each pixel the mean
+// of the picture's pixels it covers, sampled on a grid as fine as the
+// picture's pixels within it.
+Mask ColourMask(const ColourPicture& picture, double scale) {
   Mask mask;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0 || !(scale > 0)) return mask;
-  const double width = std::ceil(bitmap.width * scale), rows = std::ceil(bitmap.rows * scale);
+  if (picture.width == 0 || picture.rows == 0 || !(scale > 0)) return mask;
+  const double width = std::ceil(picture.width * scale), rows = std::ceil(picture.rows * scale);
   if (width > kMaxMaskSide || rows > kMaxMaskSide) return mask;
-  mask.left = static_cast<int>(std::lround(left * scale));
-  mask.top = -static_cast<int>(std::lround(top * scale));
+  mask.left = static_cast<int>(std::lround(picture.left * scale));
+  mask.top = -static_cast<int>(std::lround(picture.top * scale));
   mask.width = static_cast<int>(width);
   mask.rows = static_cast<int>(rows);
   mask.pitch = (mask.width + 7) / 8;
@@ -237,22 +237,30 @@ Mask ColourMask(const FT_Bitmap& bitmap, int left, int top, double scale) {
   mask.colour.assign(static_cast<size_t>(mask.width) * mask.rows, 0);
   const int samples = std::clamp(static_cast<int>(std::ceil(1.0 / scale)), 1, 16);
   const double step = 1.0 / (scale * samples);
+  // Each sample's row and column, worked out once: past the edge, the
+  // picture's empty last row or column.
+  const size_t across = size_t(picture.width) + 1;
+  std::vector<size_t> rowOf(static_cast<size_t>(mask.rows) * samples), columnOf(static_cast<size_t>(mask.width) * samples);
+  for (size_t i = 0; i < rowOf.size(); ++i)
+    rowOf[i] = std::min<size_t>(static_cast<unsigned>((double(i) + 0.5) * step), picture.rows) * across;
+  for (size_t i = 0; i < columnOf.size(); ++i)
+    columnOf[i] = std::min<size_t>(static_cast<unsigned>((double(i) + 0.5) * step), picture.width);
+  const uint32_t count = static_cast<uint32_t>(samples * samples);
+  const auto mean = [count](uint32_t sum) { return (sum + count / 2) / count; };
   for (int y = 0; y < mask.rows; ++y) {
     for (int x = 0; x < mask.width; ++x) {
-      uint32_t sum[4] = {0, 0, 0, 0};
+      // Blue and red, green and alpha, summed in 16 bits each: at most 256
+      // samples of 255.
+      uint32_t low = 0, high = 0;
       for (int sy = 0; sy < samples; ++sy) {
-        const auto row = static_cast<unsigned>((y * samples + sy + 0.5) * step);
-        if (row >= bitmap.rows) continue;
-        const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        const uint32_t* line = &picture.pixels[rowOf[static_cast<size_t>(y) * samples + sy]];
         for (int sx = 0; sx < samples; ++sx) {
-          const auto column = static_cast<unsigned>((x * samples + sx + 0.5) * step);
-          if (column >= bitmap.width) continue;
-          for (int c = 0; c < 4; ++c) sum[c] += line[column * 4 + c];
+          const uint32_t pixel = line[columnOf[static_cast<size_t>(x) * samples + sx]];
+          low += pixel & 0x00FF00FF;
+          high += (pixel >> 8) & 0x00FF00FF;
         }
       }
-      const uint32_t count = static_cast<uint32_t>(samples * samples);
-      uint32_t pixel = 0;
-      for (int c = 0; c < 4; ++c) pixel |= ((sum[c] + count / 2) / count) << (8 * c);
+      const uint32_t pixel = mean(low & 0xFFFF) | mean(high & 0xFFFF) << 8 | mean(low >> 16) << 16 | mean(high >> 16) << 24;
       mask.colour[static_cast<size_t>(y) * mask.width + x] = pixel;
       if (pixel >> 24) mask.bits[static_cast<size_t>(y) * mask.pitch + (x >> 3)] |= uint8_t(0x80 >> (x & 7));
     }
@@ -408,6 +416,7 @@ void FontInstance::Setup(const LOGFONTA& logFont) {
         }
         const double strike = face->available_sizes[chosen].y_ppem / 64.0;
         colourBitmaps_ = FT_Select_Size(face, chosen) == 0 && strike > 0;
+        bitmapSize_ = face->available_sizes[chosen].y_ppem;
         bitmapScale_ = colourBitmaps_ ? ppemY / strike : 1.0;
       } else {
         FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(ppemX), static_cast<FT_UInt>(ppemY));
@@ -450,16 +459,9 @@ std::u16string FontInstance::UnitsFromAnsi(const char* bytes, int count) const {
 }
 
 // Loads the glyph of a unit into the face's slot; the caller holds the lock.
-bool FontInstance::LoadOutline(char32_t unit) {
+bool FontInstance::LoadOutline(char32_t unit, bool metricsOnly) {
   if (!file_ || !size_) return false;
-  FT_Face face = file_->Face();
-  FT_Activate_Size(size_);
-  FT_Set_Transform(face, nullptr, nullptr);
-  const FT_UInt glyph = GlyphIndex(unit);
-  // Hinted for a monochrome target, never from embedded bitmaps, so that the
-  // outlines and advances depend on nothing but the font file and FreeType;
-  // a face of colour bitmaps has nothing else.
-  return FT_Load_Glyph(face, glyph, colourBitmaps_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
+  return LoadGlyph(GlyphIndex(unit), metricsOnly);
 }
 
 std::shared_ptr<FontInstance> FontInstance::Fallback(char32_t code, char32_t next) {
@@ -780,7 +782,7 @@ int FontInstance::Advance(char32_t code) {
 }
 
 int32_t FontInstance::OwnAdvance(char32_t code) {
-  if (!LoadOutline(code)) return 0;
+  if (!LoadOutline(code, true)) return 0;
   return LoadedAdvance();
 }
 
@@ -835,7 +837,8 @@ std::shared_ptr<const Mask> FontInstance::OwnGlyph(char32_t unit) {
     indexedGlyphs_.clear();
     glyphBytes_ = 0;
   }
-  auto mask = std::make_shared<Mask>(LoadOutline(unit) ? RenderLoaded() : Mask());
+  auto mask = std::make_shared<Mask>(colourBitmaps_ ? ColourGlyph(GlyphIndex(unit), 1.0)
+                                     : LoadOutline(unit) ? RenderLoaded() : Mask());
   glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span) + mask->colour.size() * 4;
   glyphs_.emplace(unit, mask);
   return mask;
@@ -850,18 +853,60 @@ std::shared_ptr<const Mask> FontInstance::IndexedGlyph(uint32_t index) {
     indexedGlyphs_.clear();
     glyphBytes_ = 0;
   }
-  auto mask = std::make_shared<Mask>(LoadGlyph(index) ? RenderLoaded() : Mask());
+  auto mask = std::make_shared<Mask>(colourBitmaps_ ? ColourGlyph(index, 1.0) : LoadGlyph(index) ? RenderLoaded() : Mask());
   glyphBytes_ += mask->bits.size() + mask->spans.size() * sizeof(Mask::Span) + mask->colour.size() * 4;
   indexedGlyphs_.emplace(index, mask);
   return mask;
 }
 
-bool FontInstance::LoadGlyph(uint32_t index) {
+Mask FontInstance::ColourGlyphScaled(uint32_t index, double factor) {
+  std::lock_guard<std::recursive_mutex> lock(FontLibrary::Get()->Mutex());
+  return colourBitmaps_ ? ColourGlyph(index, factor) : Mask();
+}
+
+Mask FontInstance::ColourGlyph(uint32_t index, double factor) {
+  const std::shared_ptr<const ColourPicture> picture = PictureOf(index);
+  return picture ? ColourMask(*picture, bitmapScale_ * factor) : Mask();
+}
+
+std::shared_ptr<const ColourPicture> FontInstance::PictureOf(uint32_t index) {
+  const uint64_t key = uint64_t(bitmapSize_) << 32 | index;
+  if (std::shared_ptr<const ColourPicture> kept = file_->KeptPicture(key)) return kept->pixels.empty() ? nullptr : kept;
+  auto picture = std::make_shared<ColourPicture>();
+  if (LoadGlyph(index)) {
+    const FT_GlyphSlot slot = file_->Face()->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (slot->format == FT_GLYPH_FORMAT_BITMAP && bitmap.pixel_mode == FT_PIXEL_MODE_BGRA && bitmap.width > 0 &&
+        bitmap.rows > 0) {
+      picture->left = slot->bitmap_left;
+      picture->top = slot->bitmap_top;
+      picture->width = bitmap.width;
+      picture->rows = bitmap.rows;
+      const size_t across = size_t(bitmap.width) + 1;
+      picture->pixels.assign(across * (size_t(bitmap.rows) + 1), 0);
+      for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned column = 0; column < bitmap.width; ++column)
+          picture->pixels[row * across + column] = LoadLE32(line + column * 4);
+      }
+    }
+  }
+  file_->KeepPicture(key, picture);
+  return picture->pixels.empty() ? nullptr : picture;
+}
+
+bool FontInstance::LoadGlyph(uint32_t index, bool metricsOnly) {
   if (!file_ || !size_) return false;
   FT_Face face = file_->Face();
   FT_Activate_Size(size_);
   FT_Set_Transform(face, nullptr, nullptr);
-  return FT_Load_Glyph(face, index, colourBitmaps_ ? FT_LOAD_COLOR : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
+  // Hinted for a monochrome target, never from embedded bitmaps, so that the
+  // outlines and advances depend on nothing but the font file and FreeType;
+  // a face of colour bitmaps has nothing else, and its metrics come without
+  // its picture made.
+  const FT_Int32 flags = colourBitmaps_ ? FT_LOAD_COLOR | (metricsOnly ? FT_LOAD_BITMAP_METRICS_ONLY : 0)
+                                        : FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP;
+  return FT_Load_Glyph(face, index, flags) == 0;
 }
 
 int32_t FontInstance::GlyphAdvance(uint32_t index) {
@@ -869,7 +914,7 @@ int32_t FontInstance::GlyphAdvance(uint32_t index) {
   auto found = glyphAdvances_.find(index);
   if (found != glyphAdvances_.end()) return found->second;
   int32_t advance = 0;
-  if (LoadGlyph(index)) advance = LoadedAdvance();
+  if (LoadGlyph(index, true)) advance = LoadedAdvance();
   glyphAdvances_.emplace(index, advance);
   return advance;
 }
@@ -911,9 +956,6 @@ ShapeCache& FontInstance::Shapes() {
 // asks; the caller holds the lock.
 Mask FontInstance::RenderLoaded() {
   FT_GlyphSlot slot = file_->Face()->glyph;
-  // A colour bitmap is drawn upright at the asked size.
-  if (colourBitmaps_ && slot->format == FT_GLYPH_FORMAT_BITMAP)
-    return ColourMask(slot->bitmap, slot->bitmap_left, slot->bitmap_top, bitmapScale_);
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return Mask();
   FT_Outline* outline = &slot->outline;
   if (synthBold_) {

@@ -186,6 +186,9 @@ class FontInstance {
   // The glyph of this face by its index, rendered as Glyph renders a
   // character's: the glyphs a shaped run draws.
   std::shared_ptr<const Mask> IndexedGlyph(uint32_t index);
+  // The glyph of a face of colour bitmaps by its index, as IndexedGlyph
+  // renders it but at `factor` times the font's size; not kept.
+  Mask ColourGlyphScaled(uint32_t index, double factor);
   // The advance of a glyph of this face in whole pixels, as Advance gives
   // the character it shows.
   int32_t GlyphAdvance(uint32_t index);
@@ -245,9 +248,16 @@ class FontInstance {
  private:
   FontInstance() = default;
   void Setup(const LOGFONTA& logFont);
-  bool LoadOutline(char32_t code);
-  bool LoadGlyph(uint32_t index);
+  // A glyph into the face's slot: its outline or picture, or where
+  // `metricsOnly`, a picture's metrics alone.
+  bool LoadOutline(char32_t code, bool metricsOnly = false);
+  bool LoadGlyph(uint32_t index, bool metricsOnly = false);
   Mask RenderLoaded();
+  // A colour glyph's picture, from the face file's kept ones or its bitmaps;
+  // null without one. The caller holds the lock.
+  std::shared_ptr<const ColourPicture> PictureOf(uint32_t index);
+  // A glyph of a face of colour bitmaps, at `factor` times the font's size.
+  Mask ColourGlyph(uint32_t index, double factor);
   // The advance of the glyph in the face's slot in whole pixels.
   int32_t LoadedAdvance() const;
   // The glyph that shows a character and the font it comes from (`*by`,
@@ -282,8 +292,10 @@ class FontInstance {
   bool synthBold_ = false;
   bool synthItalic_ = false;
   bool colourBitmaps_ = false;
-  // The asked size over the size of the bitmaps drawn.
+  // The asked size over the size of the bitmaps drawn, and that size in
+  // 64ths of a pixel.
   double bitmapScale_ = 1.0;
+  int64_t bitmapSize_ = 0;
   int boldPixels_ = 0;
   int escapement_ = 0;  // tenths of a degree, 0 to 3599
   double cos_ = 1.0;

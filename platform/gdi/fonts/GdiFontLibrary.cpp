@@ -306,6 +306,20 @@ FaceFile::~FaceFile() {
   FT_Done_Face(face_);
 }
 
+std::shared_ptr<const ColourPicture> FaceFile::KeptPicture(uint64_t key) const {
+  auto found = pictures_.find(key);
+  return found != pictures_.end() ? found->second : nullptr;
+}
+
+void FaceFile::KeepPicture(uint64_t key, std::shared_ptr<const ColourPicture> picture) {
+  if (pictureBytes_ > kMaxPictureBytes) {
+    pictures_.clear();
+    pictureBytes_ = 0;
+  }
+  pictureBytes_ += picture->pixels.size() * sizeof(uint32_t);
+  pictures_[key] = std::move(picture);
+}
+
 hb_face_t* FaceFile::ShapingFace() {
   // HarfBuzz holds its own reference to the FreeType face, which the
   // realized fonts' shaping fonts may keep past this file.

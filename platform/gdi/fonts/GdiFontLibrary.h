@@ -36,6 +36,19 @@ enum class Presentation : uint8_t { kAsOrdered, kColour, kMonochrome };
 // The presentation of a character and the one after it (0 for none).
 Presentation PresentationOf(char32_t code, char32_t next);
 
+// A colour glyph's picture as a face's bitmaps hold it: its place (its left
+// from the origin, its top above the baseline), its size, and its pixels as
+// words (FreeType's premultiplied BGRA: blue in the low byte, alpha in the
+// high), rows of width + 1 of them, each closed by an empty pixel and the
+// last followed by an empty row, for the samples that fall past its edge.
+struct ColourPicture {
+  int left = 0;
+  int top = 0;
+  unsigned width = 0;
+  unsigned rows = 0;
+  std::vector<uint32_t> pixels;
+};
+
 // One opened font file. The realized fonts hold it, and through it the library,
 // alive, so that no order of teardown at exit frees a face still in use.
 class FaceFile {
@@ -54,12 +67,22 @@ class FaceFile {
   // the controls U+007F to U+009F passed over; looked for once, by the
   // face's character map. The caller holds the library's lock.
   char32_t FirstLacking();
+  // The colour glyphs' pictures made from the face's bitmaps, kept by the
+  // bitmaps' size and the glyph while the face lives, so that each is
+  // decoded once for every font of the face that draws it, at any size, on
+  // the screen and on paper; all let go past kMaxPictureBytes. The caller
+  // holds the library's lock.
+  std::shared_ptr<const ColourPicture> KeptPicture(uint64_t key) const;
+  void KeepPicture(uint64_t key, std::shared_ptr<const ColourPicture> picture);
 
  private:
+  static constexpr size_t kMaxPictureBytes = size_t(16) << 20;
   std::shared_ptr<FontLibrary> library_;
   FT_Face face_;
   hb_face_t* shaping_ = nullptr;
   char32_t firstLacking_ = 0;  // 0: not looked for yet
+  std::unordered_map<uint64_t, std::shared_ptr<const ColourPicture>> pictures_;
+  size_t pictureBytes_ = 0;
 };
 
 // What a LOGFONTA resolves to.
