@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include "framework/core/intl/IcuBreakIterator_p.h"
 #include "framework/core/intl/WordScripts.h"
@@ -58,4 +59,9 @@ void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int3
   if (iterator == nullptr) return;
   for (int32_t at = ubrk_following(iterator, 0); at != UBRK_DONE && at < count; at = ubrk_next(iterator))
     breaks.push_back(at);
+}
+
+bool IsLetterOrDigitUnit(char16_t unit) {
+  if (unit < 0x80) return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
+  return u_isalnum(UChar32(unit)) != 0;
 }

@@ -43,3 +43,8 @@ bool DictionaryWordInWindow(const char16_t* units, int32_t count, int32_t at, Di
 
 // The places strictly inside the run where a line may break, in order.
 void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int32_t>& breaks);
+
+// Whether a unit is a letter or a digit (not a space, a mark, punctuation
+// or a symbol): the text around runs of those scripts that lines break in
+// as ICU breaks the whole paragraph ends at one.
+bool IsLetterOrDigitUnit(char16_t unit);
