@@ -1214,14 +1214,8 @@ bool xMorvaComposer::BreakBeforeCharacter(uint32_t character) {
   CloseLine(fBeforeM);
   StoreLine(character);
   StartNextLine(fState, kLineContinuesWord, FontMetrics());
-  fFont.BeginLine(&fRec, fState, 0);
-  NoteFont();
-  fOthers.clear();
-  fX = 0;
-  fAt = character;
-  SeekRunBreak();
-  fLineM = fStretchM = fBeforeM = FontMetrics();
-  return MarkResumable(true);
+  const xMorvaProperties state(fState);
+  return WalkAgainFromBreak(character, state);
 }
 
 // A unit too wide for an empty line stays on it alone.
@@ -1319,9 +1313,11 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   return CarryOverToNewLine(breakAt, breakElementEnd, xAfter);
 }
 
-// Composition resumes after the tab, or after the break in a tab's text,
-// with the state there, measuring again: the units placed under the tab
-// moved the pen by less than their widths.
+// Composition resumes after the tab, after the break in a tab's text or in
+// a run's stretch, or before a character moved on whole, with the state
+// there, measuring again: the units placed under the tab moved the pen by
+// less than their widths, and the line begins to measure as drawing
+// measures it.
 bool xMorvaComposer::WalkAgainFromBreak(uint32_t breakAt, const xMorvaProperties& breakState) {
   // Tab records met since would be applied twice.
   bool stopsMet = false;
