@@ -568,13 +568,13 @@ bool xMorvaComposer::EndParagraph() {
 bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   // Beside a letter or a digit, as nearly every space of text in other
   // scripts is, a break character stands in no stretch at a glance.
-  if (u.unit != kSoftHyphenUnit && fElementEnd == 0) {
-    const uint16_t next = fAt + 4 <= fSize ? StreamUnit(fS + fAt + 2) : 0;
-    if ((fAt >= fRunStart && fAt <= fRunEnd) || !(next < 0x80 && IsLetterOrDigitUnit(next))) {
-      bool inStretch = false;
-      const bool placed = TakeStretchBreak(u, inStretch);
-      if (inStretch) return placed;
-    }
+  const uint16_t next = fAt + 4 <= fSize ? StreamUnit(fS + fAt + 2) : 0;
+  const bool beforeLetter = IsAsciiLetterOrDigitUnit(next);
+  if (__builtin_expect(!beforeLetter || (fAt >= fRunStart && fAt <= fRunEnd), 0) && u.unit != kSoftHyphenUnit &&
+      fElementEnd == 0) {
+    bool inStretch = false;
+    const bool placed = TakeStretchBreak(u, inStretch);
+    if (inStretch) return placed;
   }
   const bool ownHyphen = fSoftHyphen != nullptr && u.unit == kSoftHyphenUnit &&
                          fElementCode == xMorvaElementCode::SoftHyphen;

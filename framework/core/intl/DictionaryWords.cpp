@@ -61,7 +61,4 @@ void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int3
     breaks.push_back(at);
 }
 
-bool IsLetterOrDigitUnit(char16_t unit) {
-  if (unit < 0x80) return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9');
-  return u_isalnum(UChar32(unit)) != 0;
-}
+bool IsLetterOrDigitBeyondAscii(char16_t unit) { return u_isalnum(UChar32(unit)) != 0; }

@@ -46,5 +46,12 @@ void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int3
 
 // Whether a unit is a letter or a digit (not a space, a mark, punctuation
 // or a symbol): the text around runs of those scripts that lines break in
-// as ICU breaks the whole paragraph ends at one.
-bool IsLetterOrDigitUnit(char16_t unit);
+// as ICU breaks the whole paragraph ends at one. ASCII at a glance, as the
+// composition asks it after nearly every space.
+constexpr bool IsAsciiLetterOrDigitUnit(char16_t unit) {
+  return uint32_t((unit | 0x20) - u'a') < 26u || uint32_t(unit - u'0') < 10u;
+}
+bool IsLetterOrDigitBeyondAscii(char16_t unit);
+inline bool IsLetterOrDigitUnit(char16_t unit) {
+  return unit < 0x80 ? IsAsciiLetterOrDigitUnit(unit) : IsLetterOrDigitBeyondAscii(unit);
+}
