@@ -202,8 +202,11 @@ BENCHMARK(BM_TypingAtTheEnd)
 // after it (the continuous view, full of lines wherever the caret stands);
 // each undone outside the timed part. A key in Japanese or Thai composes the
 // lines whose breaks it moves, with ICU's line breaker given the text
-// around them, not the paragraph: within 2.5 times what the Latin key of
-// the same length costs, and flat from 300 to 100,000 characters.
+// around them, not the paragraph: at the paragraph's end within 2.5 times
+// what the Latin key of the same length costs, and flat from 300 to
+// 100,000 characters. In the middle it costs as many lines as its breaks
+// move, which in Japanese, whose full lines pass a character on from line
+// to line, may run far on.
 // Valgrind counts the key alone:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredParagraphKey*'
 // Arguments: the text (BenchText: 6 Latin, 5 Thai, 7 Japanese), the
