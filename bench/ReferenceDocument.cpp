@@ -1,6 +1,8 @@
 // The reference document: a deterministic generator of element streams.
 #include "bench/ReferenceDocument.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -271,6 +273,31 @@ const std::u16string kThai =
     u"\u0E01\u0E32\u0E23\u0E40\u0E27\u0E49\u0E19\u0E27\u0E23\u0E23\u0E04 \u0E23\u0E30\u0E2B"
     u"\u0E27\u0E48\u0E32\u0E07\u0E04\u0E33 \u0E41\u0E15\u0E48\u0E40\u0E27\u0E49\u0E19\u0E27\u0E23"
     u"\u0E23\u0E04\u0E23\u0E30\u0E2B\u0E27\u0E48\u0E32\u0E07\u0E1B\u0E23\u0E30\u0E42\u0E22\u0E04 ";
+// Words of Japanese (kanji, hiragana and katakana), and the commas, full
+// stops and brackets that no line begins or ends with, about one in
+// twelve characters as in prose.
+const char16_t* const kJapaneseWords[] = {
+    u"\u305D\u306E\u591C", u"\u3001", u"\u5F7C\u5973\u306F", u"\u30D9\u30E9\u30F3\u30C0\u306B",
+    u"\u51FA\u3066", u"\u3001", u"\u3057\u3070\u3089\u304F", u"\u6708\u3092",
+    u"\u773A\u3081\u3066\u3044\u305F", u"\u3002", u"\u7FFB\u8A33\u306E", u"\u7DE0\u3081\u5207\u308A\u306F",
+    u"\u91D1\u66DC\u65E5\u3067", u"\u3001", u"\u6B8B\u308A\u306F", u"\u307E\u3060",
+    u"\u4E09\u5341\u30DA\u30FC\u30B8", u"\u4EE5\u4E0A\u3042\u3063\u305F", u"\u3002",
+    u"\u7A93\u306E\u5916\u3067\u306F", u"\u96E8\u304C", u"\u964D\u308A\u7D9A\u304D", u"\u3001",
+    u"\u8857\u306E\u706F\u308A\u304C", u"\u306B\u3058\u3093\u3067\u898B\u3048\u305F", u"\u3002",
+    u"\u300C\u539F\u7A3F\u300D\u3092", u"\u8AAD\u307F\u8FD4\u3057\u305F", u"\u3002"};
+// Words of Thai, written with a space between phrases only.
+const char16_t* const kThaiWords[] = {
+    u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", u"\u0E40\u0E02\u0E35\u0E22\u0E19\u0E14\u0E49\u0E27\u0E22",
+    u"\u0E2D\u0E31\u0E01\u0E29\u0E23\u0E44\u0E17\u0E22", u"\u0E44\u0E21\u0E48\u0E21\u0E35\u0E01\u0E32\u0E23",
+    u"\u0E40\u0E27\u0E49\u0E19\u0E27\u0E23\u0E23\u0E04",
+    u"\u0E23\u0E30\u0E2B\u0E27\u0E48\u0E32\u0E07\u0E04\u0E33", u"\u0E41\u0E15\u0E48",
+    u"\u0E23\u0E30\u0E2B\u0E27\u0E48\u0E32\u0E07\u0E1B\u0E23\u0E30\u0E42\u0E22\u0E04",
+    u"\u0E1B\u0E23\u0E30\u0E40\u0E17\u0E28\u0E44\u0E17\u0E22",
+    u"\u0E21\u0E35\u0E1B\u0E23\u0E30\u0E0A\u0E32\u0E01\u0E23", u"\u0E1B\u0E23\u0E30\u0E21\u0E32\u0E13",
+    u"\u0E2B\u0E01\u0E2A\u0E34\u0E1A\u0E25\u0E49\u0E32\u0E19\u0E04\u0E19",
+    u"\u0E01\u0E23\u0E38\u0E07\u0E40\u0E17\u0E1E\u0E21\u0E2B\u0E32\u0E19\u0E04\u0E23",
+    u"\u0E40\u0E1B\u0E47\u0E19\u0E40\u0E21\u0E37\u0E2D\u0E07\u0E2B\u0E25\u0E27\u0E07",
+    u"\u0E02\u0E2D\u0E07\u0E1B\u0E23\u0E30\u0E40\u0E17\u0E28"};
 const std::u16string kEmojiLine =
     u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \U0001F468\u200D\U0001F469\u200D\U0001F467 "
     u"\U0001F3F3\uFE0F\u200D\U0001F308 \U0001F44D\U0001F3FD No\u0323\u0302i";
@@ -314,10 +341,50 @@ ReferenceDocument MakeBenchText(int32_t pages, BenchText text) {
   if (text == BenchText::kPrecomposed) WriteOverParagraphs(reference, kVietnamesePrecomposed);
   if (text == BenchText::kHindi) WriteOverParagraphs(reference, kHindi);
   if (text == BenchText::kThai) WriteOverParagraphs(reference, kThai);
+  if (text == BenchText::kJapanese) {
+    std::u16string sentence;
+    for (const char16_t* word : kJapaneseWords) sentence += word;
+    WriteOverParagraphs(reference, sentence);
+  }
   return reference;
 }
 
+ReferenceDocument MakeBenchParagraph(BenchText text, int32_t length) {
+  ReferenceDocument paragraph;
+  std::u16string units;
+  if (text == BenchText::kThai || text == BenchText::kJapanese) {
+    // Words drawn at random, so that no stretch of the text comes back
+    // line after line: lines of a text that did would all move together.
+    std::mt19937 random(ReferenceDocument::kSeed);
+    while (units.size() < size_t(length)) {
+      if (text == BenchText::kThai) {
+        units += kThaiWords[random() % std::size(kThaiWords)];
+        if (random() % 3 == 0) units += u' ';
+      } else {
+        units += kJapaneseWords[random() % std::size(kJapaneseWords)];
+      }
+    }
+  } else {
+    ReferenceDocument plain = MakeBenchText(std::max(1, length / ReferenceDocument::kUnitsPerPage + 1), text);
+    for (size_t at = 0; at + 2 <= plain.stream.size() && units.size() < size_t(length); at += 2) {
+      const uint16_t unit = StreamUnit(&plain.stream[at]);
+      units.push_back(unit < 0x20 ? u' ' : char16_t(unit));
+    }
+  }
+  units.resize(size_t(length));
+  for (const char16_t unit : units) {
+    uint8_t bytes[2];
+    PutStreamUnit(bytes, unit);
+    paragraph.stream.insert(paragraph.stream.end(), bytes, bytes + 2);
+  }
+  paragraph.positions = length;
+  paragraph.paragraphs = 1;
+  paragraph.lines = length / ReferenceDocument::kUnitsPerLine + 1;
+  return paragraph;
+}
+
 const char* BenchTextName(BenchText text) {
-  static const char* const kNames[] = {"reference", "decomposed", "precomposed", "emoji", "hindi", "thai", "latin"};
+  static const char* const kNames[] = {"reference", "decomposed", "precomposed", "emoji",
+                                       "hindi",     "thai",       "latin",       "japanese"};
   return kNames[int(text)];
 }

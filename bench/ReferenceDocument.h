@@ -48,9 +48,15 @@ void MakePlain(ReferenceDocument& reference);
 // vowel signs around their consonant, tone marks over vowel marks); and the
 // plain text itself, Latin letters as many as the others' characters, for
 // the cost of a character. Each keeps the reference's positions,
-// paragraphs and lines of about 67 units.
-enum class BenchText { kReference, kDecomposed, kPrecomposed, kEmoji, kHindi, kThai, kLatin };
+// paragraphs and lines of about 67 units. Japanese, words of kanji and
+// kana with their commas, full stops and brackets, is written over the
+// paragraphs as Thai is.
+enum class BenchText { kReference, kDecomposed, kPrecomposed, kEmoji, kHindi, kThai, kLatin, kJapanese };
 ReferenceDocument MakeBenchText(int32_t pages, BenchText text);
+// One paragraph of `length` characters of a text, without properties:
+// words of Thai or Japanese drawn at random from a seed, or the plain
+// reference text's letters with a space for each paragraph end.
+ReferenceDocument MakeBenchParagraph(BenchText text, int32_t length);
 // The text's name in the benchmarks' labels and files.
 const char* BenchTextName(BenchText text);
 

@@ -43,6 +43,7 @@
 #include "engine/xMorvaDocumentEngineServices.h"
 #include "engine/xMorvaElementStream.h"
 #include "engine/xMorvaEngine.h"
+#include "engine/xMorvaTextTransferEngine.h"
 #include "framework/core/memory/VMemoryMgr.h"
 #include "framework/core/streams/VHandleStream.h"
 #include "framework/core/streams/VMemoryStream.h"
@@ -61,13 +62,18 @@ namespace {
 
 void DeleteAreas();
 
+// The clipboard's streams, which the paste of a key's benchmark reads.
+xMorvaTextTransferEngine sTransfer;
+
 void Start() {
   InitGraphics();
   OpenAreaServices();
+  xMorvaTextTransferSlot::Install(&sTransfer);
 }
 
 void Stop() {
   DeleteAreas();
+  xMorvaTextTransferSlot::Remove(&sTransfer);
   CloseAreaServices();
   ExitGraphics();
 }
@@ -91,19 +97,24 @@ void PutEmojiOnEveryLine(ReferenceDocument& reference) {
   }
 }
 
+ReferenceDocument TextOf(int32_t pages, bool plain, bool emoji, BenchText script) {
+  ReferenceDocument reference = MakeBenchText(pages, script);
+  if (plain) MakePlain(reference);
+  if (plain && emoji) PutEmojiOnEveryLine(reference);
+  return reference;
+}
+
 struct TextArea {
   // `view`: 0 page view, 1 the continuous view.
   explicit TextArea(int32_t pages, bool plain = false, bool emoji = false, BenchText script = BenchText::kReference,
                     int16_t view = 0)
-      : package(new xMorvaMain(nullptr)) {
+      : TextArea(TextOf(pages, plain, emoji, script), view) {}
+  TextArea(const ReferenceDocument& reference, int16_t view) : package(new xMorvaMain(nullptr)) {
     package->Init();
     gCurrentPackage = package.get();
     area = new xMorvaPlugIn(package.get());
     document = area->GetDocument();
     document->Params().SetViewMode(view);
-    ReferenceDocument reference = MakeBenchText(pages, script);
-    if (plain) MakePlain(reference);
-    if (plain && emoji) PutEmojiOnEveryLine(reference);
     document->GetUndo()->Suspend();
     text = static_cast<xMorvaEngine*>(document->GetPart(kPartBody));
     text->InsertBytes(0u, reference.stream.data(), uint32_t(reference.stream.size()));
@@ -137,9 +148,13 @@ TextArea& AreaOf(int32_t pages, bool plain = false, bool emoji = false, BenchTex
   return *slot;
 }
 
+std::map<int64_t, std::unique_ptr<TextArea>>* sParagraphAreas = nullptr;
+
 void DeleteAreas() {
   delete sAreas;
   sAreas = nullptr;
+  delete sParagraphAreas;
+  sParagraphAreas = nullptr;
 }
 
 // One character key a run, 1,000 runs at the document's end: the words of
@@ -177,6 +192,98 @@ BENCHMARK(BM_TypingAtTheEnd)
     ->Arg(500)
     ->Arg(2000)
     ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+
+// ---- A key in one long paragraph of Japanese, Thai or Latin
+
+// A character, Backspace or a paste of twenty characters in one paragraph
+// of 300 to 100,000 characters, at its end or in its middle, through the
+// area's key events and its paste as a user gives them, and the frame drawn
+// after it (the continuous view, full of lines wherever the caret stands);
+// each undone outside the timed part. A key in Japanese or Thai composes the
+// lines whose breaks it moves, with ICU's line breaker given the text
+// around them, not the paragraph: at the paragraph's end within 2.5 times
+// what the Latin key of the same length costs, and flat from 300 to
+// 100,000 characters. In the middle it costs as many lines as its breaks
+// move, which in Japanese, whose full lines pass a character on from line
+// to line, may run far on.
+// Valgrind counts the key alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredParagraphKey*'
+// Arguments: the text (BenchText: 6 Latin, 5 Thai, 7 Japanese), the
+// length, the place (0 the end, 1 the middle) and the key (0 a character,
+// 1 Backspace, 2 a paste).
+
+TextArea& ParagraphAreaOf(BenchText script, int32_t length) {
+  if (sParagraphAreas == nullptr) sParagraphAreas = new std::map<int64_t, std::unique_ptr<TextArea>>;
+  std::unique_ptr<TextArea>& slot = (*sParagraphAreas)[int64_t(script) << 32 | length];
+  if (!slot) slot = std::make_unique<TextArea>(MakeBenchParagraph(script, length), 1);
+  gCurrentPackage = slot->package.get();
+  return *slot;
+}
+
+// The key, then the update it asks for: the frame drawn where the view
+// stands, as the host's update event after the key draws it.
+__attribute__((noinline)) void MeasuredParagraphKey(TextArea& area, const VShortcut* key, VMemHandle pasted,
+                                                    VPort& canvas) {
+  if (key != nullptr) {
+    benchmark::DoNotOptimize(area.frame->KeyDown(*key));
+  } else {
+    area.document->PasteStreamHandle(pasted, true);
+  }
+  canvas.PushOrigin(0, -area.frame->GetScrollY());
+  area.frame->DrawContent(canvas);
+  canvas.PopOrigin();
+}
+
+void BM_KeyInAParagraph(benchmark::State& state) {
+  const auto script = BenchText(state.range(0));
+  const auto length = int32_t(state.range(1));
+  TextArea& area = ParagraphAreaOf(script, length);
+  if (area.frame == nullptr) {
+    state.SkipWithError("the area has no text view");
+    return;
+  }
+  const int32_t caret = state.range(2) == 0 ? length : length / 2;
+  const char16_t typed = script == BenchText::kJapanese ? u'\u3042' : script == BenchText::kThai ? u'\u0E01' : u'x';
+  const VShortcut character(typed, int16_t(typed), false, false, false);
+  const VShortcut backspace(0, kKeyBackspace, false, false, false);
+  const VShortcut* key = state.range(3) == 0 ? &character : state.range(3) == 1 ? &backspace : nullptr;
+  // A paste takes twenty characters from the paragraph's start, the stream
+  // the clipboard holds after a copy of them.
+  VMemHandle pasted = 0;
+  if (key == nullptr) {
+    area.text->SetSelection(0, 20);
+    pasted = sTransfer.WriteStream(*area.document, *area.text);
+  }
+  area.document->SetSelectionBackward(false);
+  area.text->SetSelection(caret, caret);
+  area.document->ShowSelection(true);
+  VDIBPort canvas(area.frame->GetWidth(), area.frame->GetHeight(), 32);
+  bool changed = true;
+  for (auto _ : state) {
+    MeasuredParagraphKey(area, key, pasted, canvas);
+    state.PauseTiming();
+    changed = changed && area.text->GetLength() != length;
+    area.document->GetUndo()->Commit();
+    area.document->Undo();
+    area.document->SetSelectionBackward(false);
+    area.text->SetSelection(caret, caret);
+    area.document->ShowSelection(true);
+    state.ResumeTiming();
+  }
+  if (pasted != 0) gMemoryMgr->DisposeHandle(pasted);
+  if (!changed) state.SkipWithError("the key changed nothing");
+  if (area.text->GetLength() != length) state.SkipWithError("the key was not undone");
+  state.SetLabel(std::string(BenchTextName(script)) + (state.range(2) == 0 ? " end" : " middle") +
+                 (state.range(3) == 0 ? " character" : state.range(3) == 1 ? " backspace" : " paste"));
+}
+BENCHMARK(BM_KeyInAParagraph)
+    ->ArgNames({"latin6_thai5_japanese7", "length", "end0_middle1", "char0_backspace1_paste2"})
+    ->ArgsProduct({{int64_t(BenchText::kLatin), int64_t(BenchText::kThai), int64_t(BenchText::kJapanese)},
+                   {300, 3000, 30000, 100000},
+                   {0, 1},
+                   {0, 1, 2}})
+    ->Iterations(50)
     ->Unit(benchmark::kMicrosecond);
 
 // The caret keys, each with its modifiers.

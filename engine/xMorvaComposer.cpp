@@ -126,6 +126,29 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fLineM = fStretchM = fBeforeM = FontMetrics();
   NoteFont();
   fAt = start;
+  // The starts of the paragraph's lines before, from which the units
+  // before a place are read.
+  uint32_t starts[kKeptStarts] = {};
+  int32_t kept = 0;
+  bool paragraph = (firstFlags & kLineFirstOfParagraph) != 0;
+  for (int32_t i = line - 1, at = int32_t(start); !paragraph && i >= 0 && kept < kKeptStarts - 1; --i) {
+    const xMorvaLineRecord& before = fLines.Rec(i);
+    if (before.bytes > uint32_t(at)) break;
+    at -= int32_t(before.bytes);
+    starts[kept++] = uint32_t(at);
+    paragraph = (before.flags & kLineFirstOfParagraph) != 0;
+  }
+  for (int32_t i = kept - 1; i >= 0; --i) NoteLineStart(starts[i], false);
+  NoteLineStart(start, (firstFlags & kLineFirstOfParagraph) != 0);
+  // A composition begun inside a run's stretch, or in the letters after
+  // one, reads it from here, as a whole composition's breaks stand there.
+  bool inStretch = RunStretchAhead(start);
+  const std::u16string units = UnitsBefore(start, kStretchContext);
+  for (auto unit = units.rbegin(); unit != units.rend() && !inStretch; ++unit) {
+    if (IsContextBreakUnit(*unit)) inStretch = true;
+    if (IsLetterOrDigitUnit(*unit)) break;
+  }
+  if (inStretch) FindRunBreaks(start);
   return true;
 }
 
@@ -156,8 +179,7 @@ void xMorvaComposer::StartNextLine(const xMorvaProperties& lineState, uint16_t f
   fOpp->open = false;
   fOpp->growing = false;
   fKept->open = false;
-  fLineInRun = fRunReach > fLineStart;
-  if (fLineInRun) ForgetRun();
+  fTrailEnd = 0;
 }
 
 // The line ends at the pen, as high as the metrics `m` make it.
@@ -579,6 +601,16 @@ bool xMorvaComposer::EndParagraph() {
 // opens a break opportunity after it: true. Otherwise it goes to the fit
 // test like any unit.
 bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
+  // Beside a letter or a digit, as nearly every space of text in other
+  // scripts is, a break character stands in no stretch at a glance.
+  const uint16_t next = fAt + 4 <= fSize ? StreamUnit(fS + fAt + 2) : 0;
+  const bool beforeLetter = IsAsciiLetterOrDigitUnit(next);
+  if (__builtin_expect(!beforeLetter || (fAt >= fRunStart && fAt <= fRunEnd), 0) && u.unit != kSoftHyphenUnit &&
+      fElementEnd == 0) {
+    bool inStretch = false;
+    const bool placed = TakeStretchBreak(u, inStretch);
+    if (inStretch) return placed;
+  }
   const bool ownHyphen = fSoftHyphen != nullptr && u.unit == kSoftHyphenUnit &&
                          fElementCode == xMorvaElementCode::SoftHyphen;
   if (ownHyphen && LineHoldsNoCharacter(fElementStart)) {
@@ -605,7 +637,8 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
   const bool space = IsSpaceUnit(u.unit);
   const double xBefore = fX;
   Place(u.width, u.unit, u.placed);
-  if (space && IsStretchableSpaceUnit(u.unit)) fRec.spaces += 1;
+  const int32_t stretched = space && IsStretchableSpaceUnit(u.unit) ? 1 : 0;
+  fRec.spaces += stretched;
   // The unit ends the element's text (a shown soft hyphen above all): a
   // break here ends the line after the element, which counts on it.
   const bool endsElement = fElementEnd != 0 && fAt + 2 >= fElementEnd;
@@ -615,6 +648,7 @@ bool xMorvaComposer::TakeBreakCharacter(const Unit& u) {
                               : kLineBreakAtHyphen,
                   fAt + 2, space ? xBefore : fX, inside);
   fOpp->unit = u.unit;
+  fOpp->trailing = stretched;
   if (endsElement) {
     fOpp->positions += 1;
     fOpp->elementEnd = 0;
@@ -671,6 +705,7 @@ inline void xMorvaComposer::OpenOpportunity(uint16_t kind, uint32_t byteAfter, d
   fOpp->metrics = fBeforeM;
   fOpp->positions = fRec.positions;
   fOpp->spaces = fRec.spaces;
+  fOpp->trailing = 0;
   fOpp->pageNumbers = fPageNumbers;
   fOpp->elementEnd = fElementEnd;
   fOpp->unit = 0;
@@ -736,14 +771,7 @@ bool xMorvaComposer::TakeRunUnit(Unit& u) {
   if (!IsContextBreakUnit(u.unit)) return false;
   if (fAt >= fRunEnd || fAt < fRunStart) {
     FindRunBreaks(fAt);
-    // The line may break before the run too (after "!" or a digit), when
-    // it holds something there, within its edge, and no place (a space's)
-    // is open there yet.
-    if (fBreakBeforeRun && !(fOpp->open && fOpp->byteAfter == fAt) && (fX > 0 || fRec.positions > 0) &&
-        fX <= fRec.available) {
-      HideSoftHyphen();
-      OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
-    }
+    OpenBreakBeforeRun();
   }
   // Hangul, ideographs and kana hide a pending soft hyphen's hyphen, as a
   // break character does, unless the line ends at the hyphen: one that
@@ -758,6 +786,67 @@ bool xMorvaComposer::TakeRunUnit(Unit& u) {
   if (fOpp->growing) GrowOpportunity(u);
   if (fAt >= fNextRunBreak) PassRunBreak();
   return true;
+}
+
+// The line may break before the stretch (after "!" or a digit) when ICU
+// breaks there, it holds something there, within its edge, and no place
+// (a space's) is open there yet.
+void xMorvaComposer::OpenBreakBeforeRun() {
+  if (fBreakBeforeRun && !(fOpp->open && fOpp->byteAfter == fAt) && (fX > 0 || fRec.positions > 0) &&
+      fX <= fRec.available) {
+    HideSoftHyphen();
+    OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
+  }
+}
+
+// In a stretch a space, a hyphen or a dash is a place to break only where
+// ICU breaks the paragraph (never between two em dashes, before a closing
+// bracket or a comma after a space, after an opening bracket), which the
+// stretch's breaks open as it is placed; and a space is never left to
+// begin the next line: past the edge it hangs, as ICU never breaks before
+// one.
+bool xMorvaComposer::TakeStretchBreak(const Unit& u, bool& inStretch) {
+  inStretch = (fAt >= fRunStart && fAt < fRunEnd) || (fRunCut && fAt == fRunEnd);
+  if (!inStretch) {
+    if (!RunStretchAhead(fAt)) return false;
+    inStretch = true;
+  }
+  if (fAt >= fRunEnd || fAt < fRunStart) {
+    FindRunBreaks(fAt);
+    OpenBreakBeforeRun();
+  }
+  if (fSoftHyphen != nullptr) {
+    if (BreaksAtSoftHyphen(u)) return false;
+    HideSoftHyphen();
+  }
+  if (!IsSpaceUnit(u.unit)) return false;  // placed, or not, as any unit
+  if (fTrailEnd != fAt) {
+    fTrailX = fX;
+    fTrailSpaces = fRec.spaces;
+  }
+  Place(u.width, u.unit, u.placed);
+  if (IsStretchableSpaceUnit(u.unit)) fRec.spaces += 1;
+  fAt += 2;
+  fTrailEnd = fAt;
+  if (fOpp->growing) GrowOpportunity(u);
+  if (fAt >= fNextRunBreak) PassRunBreak();
+  return true;
+}
+
+bool xMorvaComposer::RunStretchAhead(uint32_t at) const {
+  for (size_t read = 0; at < fSize && read < kStretchContext;) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind == StreamItem::kRecord) {
+      at += item.size;
+      continue;
+    }
+    if (item.kind != StreamItem::kUnit || item.unit == kUnitParagraphEnd) return false;
+    if (IsContextBreakUnit(item.unit)) return true;
+    if (IsLetterOrDigitUnit(item.unit)) return false;
+    at += 2;
+    ++read;
+  }
+  return false;
 }
 
 // A unit was placed, the cursor after it, by a break: one of a run finds
@@ -782,29 +871,26 @@ void xMorvaComposer::PassRunBreak() {
     if (fAt != fNextRunBreak) return;
   }
   // Past the line's edge (a character too wide for it, with its marks) no
-  // place opens: the line is cut there by force.
-  if (!(fOpp->open && fOpp->byteAfter == fAt) && fX <= fRec.available) {
+  // place opens: the line is cut there by force. Hanging spaces end the
+  // line where the text before them ends.
+  const double x = fTrailEnd == fAt ? fTrailX : fX;
+  if (!(fOpp->open && fOpp->byteAfter == fAt) && x <= fRec.available) {
     OpenRunBreak();
   } else {
     SeekRunBreak();
   }
 }
 
-// The run of units of those scripts from `from` (property records inside
-// it step over; an element, a paragraph end or another character ends
-// it), and the places inside it, at its edges and in the characters after
-// it up to a space or the next run where ICU's line break iterator lets a
-// line end. The units on the line before it and a few after it go with
-// it, so that its edges break where the rules have them (after "!", never
-// before a mark, a comma or a closing bracket). The text read begins at
-// the line's start, never before, and a line begun inside the run reads
-// it again from there (ForgetRun): a composition begun at any line finds
-// the places a whole one finds. A long run is read a piece at a time.
-void xMorvaComposer::FindRunBreaks(uint32_t from) {
-  constexpr size_t kEdgeContext = 16;
-  constexpr size_t kPiece = 192;
+std::u16string xMorvaComposer::UnitsBefore(uint32_t from, size_t count) const {
+  // The latest start far enough before the place, else the earliest kept.
+  uint32_t start = from;
+  for (int32_t i = fStartCount - 1; i >= 0; --i) {
+    if (fStarts[i] > from) continue;
+    start = fStarts[i];
+    if (from - start >= 2 * count) break;
+  }
   std::u16string units;
-  for (uint32_t at = fLineStart; at < from;) {
+  for (uint32_t at = start; at < from;) {
     const StreamItem item = ReadStreamItem(fS + at, fSize - at);
     if (item.kind == StreamItem::kUnit) {
       units.push_back(item.unit);
@@ -813,50 +899,118 @@ void xMorvaComposer::FindRunBreaks(uint32_t from) {
     }
     at += std::max<uint32_t>(item.size, 2);
   }
-  if (units.size() > kEdgeContext) units.erase(0, units.size() - kEdgeContext);
-  const size_t before = units.size();
-  // The byte after each unit of the run, then after each of the text after
-  // it where the line may break too.
-  std::vector<uint32_t> ends;
-  uint32_t at = from;
-  while (at < fSize && ends.size() < kPiece) {
-    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
-    if (item.kind == StreamItem::kRecord) {
-      at += item.size;
-      continue;
-    }
-    if (item.kind != StreamItem::kUnit || !IsContextBreakUnit(item.unit)) break;
-    units.push_back(item.unit);
-    at += 2;
-    ends.push_back(at);
+  if (units.size() > count) units.erase(0, units.size() - count);
+  return units;
+}
+
+void xMorvaComposer::NoteLineStart(uint32_t start, bool paragraph) {
+  if (paragraph) fStartCount = 0;
+  if (fStartCount > 0 && fStarts[fStartCount - 1] >= start) return;
+  if (fStartCount == kKeptStarts) {
+    std::memmove(fStarts, fStarts + 1, sizeof fStarts[0] * (kKeptStarts - 1));
+    --fStartCount;
   }
-  const size_t runUnits = ends.size();
-  // A piece of a longer run goes on with the run: no text of its own after it.
-  bool after = runUnits < kPiece;
-  for (size_t read = 0; at < fSize && read < kEdgeContext;) {
-    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
-    if (item.kind == StreamItem::kRecord) {
-      at += item.size;
-      continue;
+  fStarts[fStartCount++] = start;
+}
+
+// The stretch from `from`: units of the runs, and the spaces, punctuation,
+// symbols and marks between and around them (property records inside it
+// step over; a letter, a digit, an element or a paragraph end ends it),
+// with the units of the paragraph before it and a few after it, so that
+// its edges and its spaces break where the rules have them (after "!",
+// never before a mark, a comma or a closing bracket, never between two em
+// dashes). The units before a place where a dictionary script's run goes
+// on are left out: ICU reads such a run's words from its start, and a
+// piece begins inside one only where a word ends, where a reading from
+// the run's start has the same words after it. A long stretch is read a
+// piece at a time, each piece's breaks kept up to a place to break well
+// before its end, where the next piece begins.
+void xMorvaComposer::FindRunBreaks(uint32_t from) {
+  // A piece that goes on from the last is twice as long, up to a most: a
+  // composition after an edit reads little more than its few lines.
+  constexpr size_t kFirstPiece = 64;
+  constexpr size_t kLongestPiece = 1024;
+  size_t piece = fRunCut && from == fRunEnd ? std::min(2 * fRunPiece, kLongestPiece) : kFirstPiece;
+  // What the dictionary reads past a place before it settles a word there;
+  // the rules of other scripts look at a few characters.
+  constexpr size_t kDictionaryLookAhead = 64;
+  for (;;) {
+    std::u16string units = UnitsBefore(from, kStretchContext);
+    if (!units.empty() && IsDictionaryUnit(units.back())) units.clear();
+    const size_t before = units.size();
+    // The byte after each unit of the stretch, then after each of the
+    // letters after it where the line may break too.
+    std::vector<uint32_t> ends;
+    uint32_t at = from;
+    bool cut = false;
+    size_t lookAhead = kStretchContext;
+    while (at < fSize) {
+      const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+      if (item.kind == StreamItem::kRecord) {
+        at += item.size;
+        continue;
+      }
+      if (item.kind != StreamItem::kUnit || item.unit == kUnitParagraphEnd ||
+          (!IsContextBreakUnit(item.unit) && IsLetterOrDigitUnit(item.unit)))
+        break;
+      if (IsDictionaryUnit(item.unit)) lookAhead = kDictionaryLookAhead;
+      if (ends.size() >= piece + lookAhead) {
+        cut = true;
+        break;
+      }
+      units.push_back(item.unit);
+      at += 2;
+      ends.push_back(at);
     }
-    if (item.kind != StreamItem::kUnit || item.unit == kUnitParagraphEnd) break;
-    after = after && !IsLineBreakUnit(item.unit) && !IsContextBreakUnit(item.unit);
-    units.push_back(item.unit);
-    at += 2;
-    ++read;
-    if (after) ends.push_back(at);
-  }
-  fRunStart = from;
-  fRunEnd = runUnits == 0 ? from + 2 : ends[runUnits - 1];
-  fRunReach = ends.empty() ? fRunEnd : std::max(fRunEnd, ends.back());
-  std::vector<int32_t> breaks;
-  DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
-  fRunBreaks.clear();
-  fBreakBeforeRun = false;
-  for (const int32_t place : breaks) {
-    if (size_t(place) == before) fBreakBeforeRun = true;
-    if (size_t(place) > before && size_t(place) - before <= ends.size())
-      fRunBreaks.push_back(ends[size_t(place) - before - 1]);
+    const size_t stretchUnits = ends.size();
+    if (!cut) {
+      // The letters after the stretch, up to a space: the line may break
+      // in them where ICU does.
+      bool after = true;
+      for (size_t read = 0; at < fSize && read < kStretchContext;) {
+        const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+        if (item.kind == StreamItem::kRecord) {
+          at += item.size;
+          continue;
+        }
+        if (item.kind != StreamItem::kUnit || item.unit == kUnitParagraphEnd) break;
+        after = after && !IsLineBreakUnit(item.unit) && !IsContextBreakUnit(item.unit);
+        units.push_back(item.unit);
+        at += 2;
+        ++read;
+        if (after) ends.push_back(at);
+      }
+    }
+    std::vector<int32_t> breaks;
+    DictionaryLineBreaks(units.data(), int32_t(units.size()), breaks);
+    fRunBreaks.clear();
+    fBreakBeforeRun = false;
+    for (const int32_t place : breaks) {
+      if (size_t(place) == before) fBreakBeforeRun = true;
+      if (size_t(place) > before && size_t(place) - before <= ends.size())
+        fRunBreaks.push_back(ends[size_t(place) - before - 1]);
+    }
+    fRunStart = from;
+    fRunCut = cut;
+    fRunPiece = piece;
+    if (!cut) {
+      fRunEnd = stretchUnits == 0 ? from : ends[stretchUnits - 1];
+      fRunReach = ends.empty() ? fRunEnd : std::max(fRunEnd, ends.back());
+      break;
+    }
+    // A piece ends at its last place to break before a unit of a run
+    // within its first `piece` units, where the next piece begins.
+    const uint32_t limit = ends[piece - 1];
+    uint32_t end = 0;
+    for (auto b = fRunBreaks.rbegin(); b != fRunBreaks.rend() && end == 0; ++b) {
+      if (*b <= limit && IsContextBreakUnit(UnitPastRecords(fS, *b, fSize))) end = *b;
+    }
+    if (end != 0) {
+      fRunBreaks.erase(std::upper_bound(fRunBreaks.begin(), fRunBreaks.end(), end), fRunBreaks.end());
+      fRunEnd = fRunReach = end;
+      break;
+    }
+    piece *= 2;  // no such place yet: a longer piece
   }
   // The first place at the cursor or after it.
   const auto next = std::lower_bound(fRunBreaks.begin(), fRunBreaks.end(), fAt);
@@ -865,10 +1019,17 @@ void xMorvaComposer::FindRunBreaks(uint32_t from) {
 
 // The unit just placed ends a word of the run, or a character after it
 // that ICU lets a line break after: the line may break after it, as after
-// a break character (a soft hyphen before it no longer can).
+// a break character (a soft hyphen before it no longer can). After spaces
+// the line ends where the text before them ends, and justification
+// leaves them alone.
 void xMorvaComposer::OpenRunBreak() {
   HideSoftHyphen();
-  OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
+  if (fTrailEnd == fAt) {
+    OpenOpportunity(kLineBreakAtSpace, fAt, fTrailX);
+    fOpp->trailing = fRec.spaces - fTrailSpaces;
+  } else {
+    OpenOpportunity(kLineBreakAtHyphen, fAt, fX);
+  }
   SeekRunBreak();
 }
 
@@ -887,6 +1048,7 @@ void xMorvaComposer::ForgetRun() {
   fRunBreaks.clear();
   fNextRunBreak = UINT32_MAX;
   fBreakBeforeRun = false;
+  fRunCut = false;
 }
 
 // --- Tabs and soft hyphens ---------------------------------------------
@@ -972,7 +1134,17 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
   // goes on with.
   // A line that holds only soft hyphens, hidden, holds no character yet.
   const bool empty = fX == 0 && (fRec.positions == 0 || LineHoldsNoCharacter(fAt));
-  if (!u.picture && (ContinuesCluster(fAt) || (empty && ContinuesCluster(fAt + u.step)))) {
+  const bool goesOn = !u.picture && ContinuesCluster(fAt);
+  if (goesOn && !empty) {
+    // Nor does a line pass its edge with more than that character: one
+    // begun after the line's start goes to the next line whole.
+    const uint32_t character = CharacterStart();
+    if (character > fLineStart) {
+      fRec.flags |= kLineForcedBreak;
+      return BreakBeforeCharacter(character);
+    }
+  }
+  if (goesOn || (!u.picture && empty && ContinuesCluster(fAt + u.step))) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
     if (fOpp->growing) GrowOpportunity(u);
@@ -1040,6 +1212,47 @@ __attribute__((noinline)) bool xMorvaComposer::OpportunityInsideClusterBefore(ch
   return ContinuesCluster(byteAfter);
 }
 
+uint32_t xMorvaComposer::CharacterStart() const {
+  // The line's units, and a few after the cursor; none when the line holds
+  // records or elements.
+  std::u16string units;
+  for (uint32_t at = fLineStart; at < fSize && units.size() < (fAt - fLineStart) / 2 + 4;) {
+    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
+    if (item.kind != StreamItem::kUnit) {
+      if (at < fAt) return fLineStart;
+      break;
+    }
+    units.push_back(item.unit);
+    at += 2;
+  }
+  const auto count = int32_t(units.size());
+  int32_t start = ClusterBoundaryBefore(units.data(), count, int32_t(fAt - fLineStart) / 2);
+  // A letter a virama links to the character before goes with it.
+  while (start > 0 && IsLinkedLetter(units.data(), start, CodePointAt(units.data(), count, start)))
+    start = ClusterBoundaryBefore(units.data(), count, start);
+  return fLineStart + 2 * uint32_t(start);
+}
+
+// The line ends before the character at byte `character`, and the next
+// line begins with it. The line holds units alone: measured again from its
+// start, as drawing measures them.
+bool xMorvaComposer::BreakBeforeCharacter(uint32_t character) {
+  fFont.BeginLine(&fRec, fState, 0);
+  fX = 0;
+  fRec.spaces = 0;
+  for (uint32_t at = fLineStart; at < character; at += 2) {
+    const uint16_t unit = StreamUnit(fS + at);
+    fX += fFont.MeasureCharWidth(&unit, &unit + 1);
+    if (IsStretchableSpaceUnit(unit)) fRec.spaces += 1;
+  }
+  fRec.positions = int32_t(character - fLineStart) / 2;
+  CloseLine(fBeforeM);
+  StoreLine(character);
+  StartNextLine(fState, kLineContinuesWord, FontMetrics());
+  const xMorvaProperties state(fState);
+  return WalkAgainFromBreak(character, state);
+}
+
 // A unit too wide for an empty line stays on it alone.
 bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
   RaiseToPicture(u);
@@ -1061,6 +1274,11 @@ bool xMorvaComposer::BreakAfterLoneUnit(const Unit& u) {
 // The line ends before the unit, which begins the next one.
 bool xMorvaComposer::BreakBeforeUnit(Unit& u) {
   CloseLine(fBeforeM);
+  if (fTrailEnd == fAt) {
+    // Spaces of a stretch before the unit hang.
+    fRec.width = float(fTrailX);
+    fRec.spaces = fTrailSpaces;
+  }
   // A soft hyphen's or a break's text is no text of its own: the line ends
   // before the element, which the next line begins with whole.
   const bool wholeElement = fElementEnd != 0 && fElementStart > fLineStart &&
@@ -1095,16 +1313,11 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   if (opp.pageNumbers > 0) fRec.flags |= kLineHasPageNumbers;
   fRec.positions = opp.positions;
   fRec.width = float(opp.widthTo);
-  fRec.spaces = opp.spaces - (opp.kind == kLineBreakAtSpace && IsStretchableSpaceUnit(opp.unit) ? 1 : 0);
+  fRec.spaces = opp.spaces - opp.trailing;
   if (fSoftHyphen != nullptr && fSoftHyphen + kElementHeadSize + 2 <= fS + opp.byteAfter)
     fSoftHyphen = nullptr;  // at a soft-hyphen break its hyphen stays shown
   const uint16_t kind = opp.kind;
   const uint32_t breakAt = opp.byteAfter;
-  // The places found in a run the break falls before or in are found
-  // again from the new line's start, the units after the break with them
-  // (after a soft hyphen's break, whose element the walk has left, the
-  // line is composed on, and is no place to begin a composition at).
-  const bool runCut = fRunReach > breakAt;
   const double xAfter = opp.xAfter;
   const uint32_t breakElementEnd = opp.elementEnd;
   xMorvaProperties breakState(opp.stateLive ? fState : opp.state);
@@ -1121,17 +1334,25 @@ bool xMorvaComposer::BreakAtOpportunity(const Opportunity& opp, const Metrics& s
   FinishTab();
   StoreLine(breakAt);
   fPageNumbers -= opp.pageNumbers;
+  // Units of a stretch that move on are measured again on the new line, as
+  // drawing measures a line from its start: a space, a digit or
+  // punctuation a run's face lacks takes the face of the characters before
+  // it on the line (after a soft hyphen's break, whose element the walk
+  // has left, the line is composed on, and is no place to begin a
+  // composition at).
+  const bool stretchCut = fRunReach > breakAt && fRunStart < fAt && kind != kLineBreakAtSoftHyphen;
   StartNextLine(breakState, kind == kLineBreakAtSoftHyphen ? kLineContinuesWord : 0, stretch);
-  if (kind == kLineBreakAtTab || ((tabCut || (runCut && kind != kLineBreakAtSoftHyphen)) && breakElementEnd == 0))
+  if (kind == kLineBreakAtTab || ((tabCut || stretchCut) && breakElementEnd == 0))
     return WalkAgainFromBreak(breakAt, breakState);
   fRec.spaces = spacesAfter;
-  return CarryOverToNewLine(breakAt, breakElementEnd, xAfter, !runCut);
+  return CarryOverToNewLine(breakAt, breakElementEnd, xAfter);
 }
 
-// Composition resumes after the tab, or after the break in a tab's text or
-// in a run, with the state there, measuring again: the units placed under
-// the tab moved the pen by less than their widths, and those of the run
-// meet the places to break found from the new line's start.
+// Composition resumes after the tab, after the break in a tab's text or in
+// a run's stretch, or before a character moved on whole, with the state
+// there, measuring again: the units placed under the tab moved the pen by
+// less than their widths, and the line begins to measure as drawing
+// measures it.
 bool xMorvaComposer::WalkAgainFromBreak(uint32_t breakAt, const xMorvaProperties& breakState) {
   // Tab records met since would be applied twice.
   bool stopsMet = false;
@@ -1163,8 +1384,7 @@ bool xMorvaComposer::WalkAgainFromBreak(uint32_t breakAt, const xMorvaProperties
 
 // The units placed since the break move to the new line with the pen;
 // the unit under test is tested again there.
-bool xMorvaComposer::CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter,
-                                        bool fromBreak) {
+bool xMorvaComposer::CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter) {
   fX -= xAfter;
   // A computed element counts once, where its text ends: not for its
   // units, and not yet while the cursor is still inside its text.
@@ -1179,10 +1399,9 @@ bool xMorvaComposer::CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementE
       p = fAt;
     }
   }
-  // Only characters carried over (no record, no element), with the places
-  // to break found from the break (`fromBreak`): the new line is then the
-  // one a composition from the break would make.
-  bool plain = fromBreak && breakElementEnd == 0 && fElementEnd == 0;
+  // Only characters carried over (no record, no element): the new line is
+  // then the one a composition from the break would make.
+  bool plain = breakElementEnd == 0 && fElementEnd == 0;
   while (p < fAt) {
     const StreamItem back = ReadStreamItem(fS + p, fSize - p);
     if (back.kind == StreamItem::kUnit) fRec.positions += 1;
@@ -1227,6 +1446,7 @@ void xMorvaComposer::StoreLine(uint32_t bytesEnd) {
     if (fResume != nullptr) ++fResume->composed;
   }
   fLineStart = bytesEnd;
+  NoteLineStart(bytesEnd, (fRec.flags & kLineLastOfParagraph) != 0);
   if (fResume != nullptr) DropOldRecordsBefore(fLineStart);
 }
 
@@ -1295,11 +1515,13 @@ void xMorvaComposer::DropOldRecordsToEnd() {
 // again at; after a change, true when an old line begins there in the same
 // way, so that the old lines from it on stand as they are.
 bool xMorvaComposer::MarkResumable(bool resumable) {
-  // A soft hyphen still pending would be shown or hidden by what follows;
-  // the places to break in a run that a line before this one reached into
-  // depend on the text after that line's start, which an edit there
-  // changes: the old lines from here may not stand.
-  resumable = resumable && fSoftHyphen == nullptr && !fLineInRun && fRunReach <= fLineStart;
+  // A soft hyphen still pending would be shown or hidden by what follows.
+  // Inside a run's stretch a line stands only where ICU breaks the
+  // paragraph: a dictionary reads a run's words on from there as from the
+  // run's start, not from inside a word cut by force.
+  const bool inStretch = fLineStart > fRunStart && fLineStart <= fRunReach;
+  resumable = resumable && fSoftHyphen == nullptr &&
+              (!inStretch || std::binary_search(fRunBreaks.begin(), fRunBreaks.end(), fLineStart));
   fRec.resumable = resumable;
   if (resumable) fRec.stops = CurrentStops();
   if (fResume == nullptr || !resumable || fLine >= LineCount() || fLineStart >= fSize) return false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/xMorvaProperties.h"
@@ -76,6 +77,9 @@ class xMorvaComposer {
     Metrics metrics;
     int32_t positions = 0;
     int32_t spaces = 0;
+    // Of those, the spaces the place follows, which justification leaves
+    // alone on a line broken there.
+    int32_t trailing = 0;
     int32_t pageNumbers = 0;
     uint32_t elementEnd = 0;
     // The code point the place follows: its break character's, or the
@@ -195,18 +199,39 @@ class xMorvaComposer {
   // space, a hyphen or a soft hyphen (IsBreakUnitBelowRoad).
   static constexpr uint16_t kFirstRoadUnit = 0x0E00;
   __attribute__((noinline)) bool TakeRunUnit(Unit& u);
+  // A space, a hyphen or a dash: whether it stands in a run's stretch (the
+  // runs and the spaces, punctuation and symbols around them, up to a
+  // letter or a digit), where ICU's breaks are the line's, and then takes
+  // it (true when placed). A stretch met here first is read from here.
+  __attribute__((noinline)) bool TakeStretchBreak(const Unit& u, bool& inStretch);
+  // How many units around a stretch ICU is given with it, and how far a
+  // stretch is looked for past a space.
+  static constexpr size_t kStretchContext = 16;
+  // Whether the units from byte `at` on reach a unit of a run before a
+  // letter, a digit or the paragraph's end.
+  bool RunStretchAhead(uint32_t at) const;
   __attribute__((noinline)) void PassRunUnit(bool open);
   // A unit after a run, placed as any: the line may break after it where
   // the run's breaks have a place there.
   __attribute__((noinline)) void PassRunBreak();
+  // Reads the stretch from byte `from`, a place where it begins or where
+  // its breaks stand whatever came before (its start, a place ICU breaks
+  // at), and finds its places to break: inside it, at its edges and in the
+  // letters after it up to a space. A long stretch is read a piece at a
+  // time, each ending at a place to break, where the next begins.
   void FindRunBreaks(uint32_t from);
+  // The line may break before the stretch read last, at the cursor.
+  void OpenBreakBeforeRun();
   void OpenRunBreak();
   // The next place after the cursor, once it moved back.
   void SeekRunBreak();
-  // A line begun inside the text whose breaks the run found: they are
-  // found again from the line's start, as a composition from there finds
-  // them.
   void ForgetRun();
+  // The units of the paragraph before byte `from`, the last `count` at
+  // most, read from the first byte of a line (an element ends them).
+  std::u16string UnitsBefore(uint32_t from, size_t count) const;
+  // A line begins at byte `start` (a paragraph with `paragraph`): the
+  // units before a place are read from the starts kept.
+  void NoteLineStart(uint32_t start, bool paragraph);
 
   // Tabs and soft hyphens.
   void HideSoftHyphen();
@@ -233,11 +258,15 @@ class xMorvaComposer {
   // The same, where `at` is the unit right after the place (0 past the
   // text or before records) and not below U+0300.
   bool OpportunityInsideClusterBefore(char32_t unit, uint32_t byteAfter, char16_t at) const;
+  // The first byte of the character the unit at the cursor goes on; the
+  // line's start when the line holds records or elements.
+  uint32_t CharacterStart() const;
+  bool BreakBeforeCharacter(uint32_t character);
   bool BreakAfterLoneUnit(const Unit& u);
   bool BreakBeforeUnit(Unit& u);
   bool BreakAtOpportunity(const Opportunity& opp, const Metrics& stretch);
   bool WalkAgainFromBreak(uint32_t breakAt, const xMorvaProperties& breakState);
-  bool CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter, bool fromBreak);
+  bool CarryOverToNewLine(uint32_t breakAt, uint32_t breakElementEnd, double xAfter);
   void FinishRange();
 
   // Storing records, and the old records of before a change.
@@ -302,22 +331,33 @@ class xMorvaComposer {
   // walk wrote (-1: none): reading ahead for a place to break, it may lie
   // in the old lines the new ones meet.
   int64_t fLastWritten = -1;
-  // The run of units of those scripts the walk met last, as the bytes
-  // [fRunStart, fRunEnd), and the text after it up to fRunReach that the
-  // line may break in where ICU has it (the characters up to a space or a
-  // run that follow the run); the bytes where the line may break there
-  // (its end among them when the text after it lets the line break there),
-  // and the next of them (UINT32_MAX: none); whether the line may break
-  // before it, after the text before it on the line. A long run is read a
-  // piece at a time.
+  // The piece of a run's stretch the walk read last, as the bytes
+  // [fRunStart, fRunEnd), and the letters after it up to fRunReach that the
+  // line may break in where ICU has it (up to a space); the bytes where the
+  // line may break there, as ICU breaks the whole paragraph (its end among
+  // them when the text after it lets the line break there), and the next
+  // of them (UINT32_MAX: none); whether the line may break before it,
+  // after the text before it.
   uint32_t fRunStart = 0;
   uint32_t fRunEnd = 0;
   uint32_t fRunReach = 0;
   std::vector<uint32_t> fRunBreaks;
   uint32_t fNextRunBreak = UINT32_MAX;
   bool fBreakBeforeRun = false;
-  // The line being built began inside the text whose breaks a run found.
-  bool fLineInRun = false;
+  // The stretch goes on at fRunEnd, where its next piece is read, and how
+  // many of its units the piece read last held at most.
+  bool fRunCut = false;
+  size_t fRunPiece = 0;
+  // The spaces that end what a stretch placed so far on the line (the
+  // byte after them, the pen before them and the spaces counted before
+  // them): a line broken after them hangs them all.
+  uint32_t fTrailEnd = 0;
+  double fTrailX = 0;
+  int32_t fTrailSpaces = 0;
+  // The first bytes of the paragraph's last lines, the last one last.
+  static constexpr int32_t kKeptStarts = 8;
+  uint32_t fStarts[kKeptStarts] = {};
+  int32_t fStartCount = 0;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;

@@ -19,6 +19,7 @@
 #include "engine/xMorvaFontMeasure.h"
 #include "engine/xMorvaPictureElement.h"
 #include "framework/core/intl/Clusters.h"
+#include "framework/core/intl/DictionaryWords.h"
 #include "framework/core/streams/VStreamProgress.h"
 
 // The border styles' widths are the document's one table.
@@ -513,9 +514,18 @@ int32_t xMorvaLines::Recompose(xMorvaFont& font, uint32_t start, uint32_t oldEnd
     --line;
     lineStart -= std::min(lineStart, Rec(line).bytes);
   }
+  // A dictionary reads on past a word's end before it settles the word: a
+  // line that begins inside a run of those scripts less than that before
+  // the change may have begun elsewhere, and composition begins before it.
+  const uint8_t* s = fEngine->LockStream();
+  const auto wordsAhead = [&] {
+    return s != nullptr && (Rec(line).flags & kLineFirstOfParagraph) == 0 &&
+           uint64_t(lineStart) + 2 * uint64_t(kDictionaryContext) > start &&
+           IsDictionaryUnit(UnitPastRecords(s, lineStart, size));
+  };
   Resume resume;
   for (;;) {
-    while (line > 0 && (!Rec(line).resumable || (Rec(line).flags & kLineForcedBreak) != 0)) {
+    while (line > 0 && (!Rec(line).resumable || (Rec(line).flags & kLineForcedBreak) != 0 || wordsAhead())) {
       --line;
       lineStart -= std::min(lineStart, Rec(line).bytes);
     }
@@ -529,13 +539,12 @@ int32_t xMorvaLines::Recompose(xMorvaFont& font, uint32_t start, uint32_t oldEnd
       --first;
       firstStart -= std::min(firstStart, Rec(first).bytes);
     }
-    const uint8_t* s = fEngine->LockStream();
     resume.language = s != nullptr ? ParagraphLanguage(s, firstStart, size) : VTextLanguage::kUsers;
-    if (s != nullptr) fEngine->UnlockStream();
     if (resume.language == Rec(line).language) break;
     line = first;
     lineStart = firstStart;
   }
+  if (s != nullptr) fEngine->UnlockStream();
   xMorvaProperties state;
   xMorvaTabs tabs;
   if (line == 0 || Rec(line).stops == nullptr) {

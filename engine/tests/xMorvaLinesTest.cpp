@@ -20,6 +20,7 @@
 #include "engine/tests/CompositionFixture.h"
 #include "testsupport/InstalledFace.h"
 #include "engine/xMorvaDocumentEngineServices.h"
+#include "framework/core/intl/Clusters.h"
 
 namespace {
 
@@ -249,9 +250,12 @@ TEST_F(Composition, ThaiAfterPunctuationBreaksWhereICUDoes) {
 // text, and between the characters of such a run, lines start only where
 // ICU's line break iterator breaks the whole text:
 // never with the space after a word, a comma, a full stop or a closing
-// bracket, and never cut by force. Each row: a sentence, twelve times
-// over, composed in columns from the width of the widest piece ICU keeps
-// whole on.
+// bracket, never between two em dashes or after an opening bracket, and
+// never cut by force. In narrower columns a line is cut by force only
+// inside a piece ICU keeps whole that is wider than the column, wherever
+// the line before began, and passes the column only with one character.
+// Each row: a sentence, twelve times over, composed in columns from half
+// the width of the widest piece ICU keeps whole on.
 TEST_F(Composition, ScriptsMeetingOtherTextBreakWhereICUDoes) {
   const std::pair<const char*, std::u16string> rows[] = {
       {"Latin before Thai", u"\u0E20\u0E32\u0E29\u0E32!x\u0E44\u0E17\u0E22"},
@@ -260,20 +264,33 @@ TEST_F(Composition, ScriptsMeetingOtherTextBreakWhereICUDoes) {
                  u"\uC501\uB2C8\uB2E4. \uC790\uB8CC(PDF 12\uCABD)\uB97C \uBBF8\uB9AC \uC77D\uC5B4 \uC8FC\uC138\uC694. "},
       {"Chinese", u"\u6211\u4EEC\u4ECA\u5929\u53BB\uFF0C\u300C\u5317\u4EAC\u300D\u3002\u597D\uFF01"},
       {"Japanese", u"\u3053\u308C\u306F\u300C\u30C6\u30B9\u30C8\u300D\u3067\u3059\u3002\u30C1\u30E7\u30C3\u30C8\u3063\u3066\u3002"},
+      {"em dashes", u"\u4ED6\u4ED6\u4ED6\u4ED6\u4ED6\u4ED6\u8BF4\u2014\u2014\u597D\u3002"},
+      {"two spaces", u"\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587  \u4E2D\u6587"},
+      {"closing bracket after a space, comma after a dash", u"\u4E2D\u6587\u4E2D \u300D\u6587\u4E2D\u2014\u3001\u6587"},
+      {"opening bracket, spaces", u"\u4E2D\u6587\u4E2D\u300E \uBC76!  \u4E2D\u6587"},
+      {"Latin around", u"\u4E2D\u6587 English\u2014\u4E2D\u6587 (PDF) \u6587-\u4E2D"},
+      {"Myanmar after a mark", u"\u1005\u102C\u1038!\u1000\u103B\u1031\u102C\u1004\u103A\u1038\u101E\u100A\u103A\u1014"
+                               u"\u103E\u1004\u1037\u103A\u1005\u102C\u1038"},
+      {"Khmer", u"\u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A\u1787\u17B6\u1797\u17B6\u179F\u17B6\u1795\u17D2"
+                u"\u179B\u17BC\u179C\u1780\u17B6\u179A\u179A\u1794\u179F\u17CB\u1794\u17D2\u179A\u1791\u17C1\u179F\u1780"
+                u"\u1798\u17D2\u1796\u17BB\u1787\u17B6"},
   };
   for (const auto& [name, sentence] : rows) {
     std::u16string text;
     for (int i = 0; i < 12; ++i) text += sentence;
     const std::vector<int32_t> breaks = LineBreaksOfICU(text);
+    // Each piece ICU keeps whole, as wide as it lays out alone.
     document.textWidth = 10000;
+    std::vector<int32_t> pieceWidths;
     int32_t narrowest = 0;
-    for (size_t i = 1; i < breaks.size() && breaks[i] <= int32_t(sentence.size()); ++i) {
-      Load(Stream().Text(sentence.substr(size_t(breaks[i - 1]), size_t(breaks[i] - breaks[i - 1]))));
+    for (size_t i = 1; i < breaks.size(); ++i) {
+      Load(Stream().Text(text.substr(size_t(breaks[i - 1]), size_t(breaks[i] - breaks[i - 1]))));
       ASSERT_EQ(0, lines.ComposeAll(font));
-      narrowest = std::max(narrowest, int32_t(std::ceil(lines.GetLine(0).width)) + 1);
+      pieceWidths.push_back(int32_t(std::ceil(lines.GetLine(0).width)) + 1);
+      narrowest = std::max(narrowest, pieceWidths.back());
     }
     Load(Stream().Text(text));
-    for (int32_t width = narrowest; width < narrowest + 120; width += 3) {
+    for (int32_t width = narrowest / 2; width < narrowest + 120; width += 3) {
       SCOPED_TRACE(testing::Message() << name << " in " << width);
       document.textWidth = width;
       ASSERT_EQ(0, lines.ComposeAll(font));
@@ -281,9 +298,13 @@ TEST_F(Composition, ScriptsMeetingOtherTextBreakWhereICUDoes) {
       std::vector<int32_t> wrongStarts, forced;
       for (int32_t i = 0, start = 0; i + 1 < lines.GetLineCount(); ++i) {
         const xMorvaLineRecord& r = lines.GetLine(i);
+        const int32_t lineStart = start;
         start += r.positions;
-        if (std::count(breaks.begin(), breaks.end(), start) != 1) wrongStarts.push_back(start);
-        if ((r.flags & kLineForcedBreak) != 0 || r.width > float(width)) forced.push_back(i);
+        const auto piece = std::upper_bound(breaks.begin(), breaks.end(), start) - breaks.begin() - 1;
+        if (breaks[size_t(piece)] != start && pieceWidths[size_t(piece)] <= width) wrongStarts.push_back(start);
+        const bool oneCharacter = ClusterBoundaryAfter(text.data(), int32_t(text.size()), lineStart) >= start;
+        if (r.width > float(width) ? !oneCharacter : width >= narrowest && (r.flags & kLineForcedBreak) != 0)
+          forced.push_back(i);
       }
       EXPECT_EQ(wrongStarts, std::vector<int32_t>()) << "lines that start where ICU does not break";
       EXPECT_EQ(forced, std::vector<int32_t>()) << "lines cut by force or too wide";
@@ -558,33 +579,90 @@ TEST_F(Composition, RemovingTheUnitThatEndedALineTwoLinesBackJoinsThem) {
   EXPECT_TRUE(found);
 }
 
+// The first bytes of the lines.
+std::vector<uint32_t> LineStarts(const xMorvaLines& lines) {
+  std::vector<uint32_t> starts;
+  for (uint32_t i = 0, at = 0; i < uint32_t(lines.GetLineCount()); at += lines.GetLine(int32_t(i++)).bytes)
+    starts.push_back(at);
+  return starts;
+}
+
 // Typing in the middle of a paragraph of some hundred lines composes the
 // lines there (a word pushed on may push one from a few lines after it),
-// not the paragraph.
+// not the paragraph; so do Backspace and a paste, in Latin words and in
+// runs of ideographs and kana, of Thai and of Khmer, whose lines break
+// where ICU breaks the paragraph: the lines whose breaks move and a few
+// around them, which stand as a whole composition's. Each row: the words
+// the paragraph is made of (2,500 of them, one in six with a space or a
+// mark after it; 4,000 Latin words of random letters), the two keys typed
+// in turn, the second every fifth, and the fewest lines
+// it may compose, where each key's lines are fewer (0: none told; lines of
+// ideographs, each as full as the next, pass a character on as far as the
+// line that has room for it).
 TEST_F(Composition, TypingInALongParagraphComposesAFewLines) {
-  std::mt19937 random(10000);
-  std::u16string text;
-  for (int i = 0; i < 4000; ++i) {
-    for (int n = 1 + int(random() % 9); n > 0; --n) text += char16_t(u'a' + random() % 26);
-    text += u' ';
+  const struct {
+    const char* name;
+    std::vector<std::u16string> words;
+    char16_t key, other;
+    int32_t fewerThan;
+  } rows[] = {
+      {"Latin", {}, u'x', u' ', 60},
+      {"Japanese", {u"\u305D\u306E\u591C", u"\u3001", u"\u5F7C\u5973\u306F", u"\u30D9\u30E9\u30F3\u30C0\u306B", u"\u51FA\u3066", u"\u3057\u3070\u3089\u304F", u"\u6708\u3092", u"\u773A\u3081\u3066\u3044\u305F", u"\u3002", u"\u7FFB\u8A33\u306E", u"\u7DE0\u3081\u5207\u308A\u306F", u"\u91D1\u66DC\u65E5\u3067", u"\u6B8B\u308A\u306F", u"\u307E\u3060", u"\u4E09\u5341\u30DA\u30FC\u30B8", u"\u4EE5\u4E0A\u3042\u3063\u305F"},
+       u'\u3042', u'\u3001', 0},
+      {"Thai", {u"\u0E20\u0E32\u0E29\u0E32", u"\u0E44\u0E17\u0E22", u"\u0E40\u0E1B\u0E47\u0E19", u"\u0E17\u0E35\u0E48",
+                u"\u0E2A\u0E27\u0E22\u0E07\u0E32\u0E21"}, u'\u0E01', u' ', 60},
+      {"Khmer", {u"\u1797\u17B6\u179F\u17B6", u"\u1781\u17D2\u1798\u17C2\u179A", u"\u1787\u17B6",
+                 u"\u1795\u17D2\u179B\u17BC\u179C\u1780\u17B6\u179A", u"\u179A\u1794\u179F\u17CB"}, u'\u1780', u'\u17D4', 60},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::mt19937 random(10000);
+    std::u16string text;
+    for (int i = 0; i < (row.words.empty() ? 4000 : 2500); ++i) {
+      if (row.words.empty()) {
+        for (int n = 1 + int(random() % 9); n > 0; --n) text += char16_t(u'a' + random() % 26);
+        text += u' ';
+      } else {
+        text += row.words[random() % row.words.size()];
+        if (random() % 6 == 0) text += row.other;
+      }
+    }
+    Load(Stream().Text(text));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    ASSERT_GT(lines.GetLineCount(), 300);
+    xMorvaLines whole(&document, &engine, 0, 4);
+    uint32_t at = (engine.GetStreamSize() / 4) * 2;
+    // Replaces the bytes from `start` to `end` by `bytes`.
+    const auto edit = [&](const char* what, uint32_t start, uint32_t end, const Bytes& bytes) {
+      const std::vector<uint32_t> before = LineStarts(lines);
+      const xMorvaLines::Change change = lines.RemoveForChange(start, end);
+      if (end > start) engine.DeleteBytes(int32_t(start), int32_t(end - start));
+      ASSERT_EQ(0, engine.InsertBytes(start, bytes.data(), uint32_t(bytes.size())));
+      ASSERT_EQ(0, lines.RecomposeAfterChange(font, change, start + uint32_t(bytes.size())));
+      const xMorvaLines::Replaced& replaced = lines.GetLastReplaced();
+      EXPECT_FALSE(replaced.whole) << what;
+      EXPECT_GT(replaced.first, 100) << what;
+      if (row.fewerThan > 0) {
+        EXPECT_LT(replaced.newCount, row.fewerThan) << what;
+      }
+      // The lines composed that begin where a line began before.
+      const std::vector<uint32_t> after = LineStarts(lines);
+      int32_t kept = 0;
+      for (int32_t i = replaced.first; i < replaced.first + replaced.newCount; ++i) {
+        const uint32_t now = after[size_t(i)];
+        if (now > start && now < start + bytes.size()) continue;  // in what came in
+        const uint32_t old = now <= start ? now : now - uint32_t(bytes.size()) + (end - start);
+        kept += std::binary_search(before.begin(), before.end(), old) ? 1 : 0;
+      }
+      EXPECT_LE(kept, 6) << what;
+    };
+    for (int key = 0; key < 30; ++key, at += 2) edit("typed", at, at, Stream().Unit(key % 5 == 4 ? row.other : row.key));
+    ExpectLikeAWholeComposition(lines, whole, engine, font, 30);
+    for (int key = 0; key < 10; ++key, at -= 2) edit("deleted", at - 2, at, Bytes());
+    ExpectLikeAWholeComposition(lines, whole, engine, font, 40);
+    edit("pasted", at, at, Stream().Text(text.substr(100, 60)));
+    ExpectLikeAWholeComposition(lines, whole, engine, font, 41);
   }
-  Load(Stream().Text(text));
-  ASSERT_EQ(0, lines.ComposeAll(font));
-  ASSERT_GT(lines.GetLineCount(), 300);
-  xMorvaLines whole(&document, &engine, 0, 4);
-  uint32_t at = (engine.GetStreamSize() / 4) * 2;
-  for (int key = 0; key < 30; ++key) {
-    const xMorvaLines::Change change = lines.RemoveForChange(at, at);
-    const Bytes unit = Stream().Unit(key % 5 == 4 ? u' ' : u'x');
-    ASSERT_EQ(0, engine.InsertBytes(at, unit.data(), 2));
-    ASSERT_EQ(0, lines.RecomposeAfterChange(font, change, at + 2));
-    const xMorvaLines::Replaced& replaced = lines.GetLastReplaced();
-    EXPECT_FALSE(replaced.whole);
-    EXPECT_GT(replaced.first, 100);
-    EXPECT_LT(replaced.newCount, 60) << "key " << key;
-    at += 2;
-  }
-  ExpectLikeAWholeComposition(lines, whole, engine, font, 30);
 }
 
 namespace {

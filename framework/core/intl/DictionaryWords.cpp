@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include "framework/core/intl/IcuBreakIterator_p.h"
 #include "framework/core/intl/WordScripts.h"
@@ -68,3 +69,5 @@ void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int3
   for (int32_t at = ubrk_following(iterator, 0); at != UBRK_DONE && at < count; at = ubrk_next(iterator))
     breaks.push_back(at);
 }
+
+bool IsLetterOrDigitBeyondAscii(char16_t unit) { return u_isalnum(UChar32(unit)) != 0; }

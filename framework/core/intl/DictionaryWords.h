@@ -2,7 +2,7 @@
 // without spaces between words (Thai, Lao, Khmer, Myanmar), as ICU's
 // dictionary-based break iterators find them, and the words of a run of
 // ideographs and kana, which ICU's dictionary finds too (their lines break
-// by ICU's line rules, engine/xMorvaElementStream.h). Scripts with spaces
+// by ICU's line rules, engine/xMorvaComposer.cpp). Scripts with spaces
 // keep the word table and the break characters; only runs of these
 // scripts are handed to ICU, so other text costs nothing more.
 #pragma once
@@ -51,3 +51,15 @@ int32_t CountDictionaryWords(const char16_t* units, int32_t count);
 
 // The places strictly inside the run where a line may break, in order.
 void DictionaryLineBreaks(const char16_t* units, int32_t count, std::vector<int32_t>& breaks);
+
+// Whether a unit is a letter or a digit (not a space, a mark, punctuation
+// or a symbol): the text around runs of those scripts that lines break in
+// as ICU breaks the whole paragraph ends at one. ASCII at a glance, as the
+// composition asks it after nearly every space.
+constexpr bool IsAsciiLetterOrDigitUnit(char16_t unit) {
+  return uint32_t((unit | 0x20) - u'a') < 26u || uint32_t(unit - u'0') < 10u;
+}
+bool IsLetterOrDigitBeyondAscii(char16_t unit);
+inline bool IsLetterOrDigitUnit(char16_t unit) {
+  return unit < 0x80 ? IsAsciiLetterOrDigitUnit(unit) : IsLetterOrDigitBeyondAscii(unit);
+}
