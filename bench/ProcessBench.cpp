@@ -36,7 +36,7 @@ bool RunProcess(const std::vector<std::string>& arguments, double& seconds, int6
 }
 
 bool RunProcessWith(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                    const std::string& errors, double& seconds, int64_t& peakBytes) {
+                    const std::string& errors, double& seconds, int64_t& peakBytes, double* processorSeconds) {
   if (arguments.empty()) return false;
   // The added variables come first: a name set twice takes its first value.
   std::vector<char*> env;
@@ -61,6 +61,10 @@ bool RunProcessWith(const std::vector<std::string>& arguments, const std::vector
   if (wait4(pid, &status, 0, &usage) != pid) return false;
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   peakBytes = int64_t(usage.ru_maxrss) * 1024;
+  if (processorSeconds != nullptr) {
+    const auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    *processorSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

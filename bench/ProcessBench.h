@@ -16,9 +16,13 @@ void ResetPeak();
 // errors to /dev/null: false when it could not start or failed.
 bool RunProcess(const std::vector<std::string>& arguments, double& seconds, int64_t& peakBytes);
 // The same with `environment` ("NAME=value") added to this process's, and
-// the errors written to `errors` when it is not empty.
+// the errors written to `errors` when it is not empty; with `processorSeconds`,
+// the processor time the program took (user and system, as the kernel
+// counted it), which a machine busy with other work changes less than the
+// time on the clock.
 bool RunProcessWith(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                    const std::string& errors, double& seconds, int64_t& peakBytes);
+                    const std::string& errors, double& seconds, int64_t& peakBytes,
+                    double* processorSeconds = nullptr);
 // The same for this program with `arguments` after its own path.
 bool RunSelf(const std::vector<std::string>& arguments, double& seconds, int64_t& peakBytes);
 // Whether a program of that name is on the PATH.

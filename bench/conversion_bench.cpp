@@ -157,6 +157,7 @@ struct Run {
   bool ran = false;
   double seconds = std::numeric_limits<double>::infinity();
   int64_t peak = 0;
+  double processor = std::numeric_limits<double>::infinity();  // the least processor time of the runs
 };
 
 // A converter as a user runs it: its command line and what it adds to the
@@ -168,8 +169,10 @@ using Converter = ProgramRun;
 bool RunOnce(const Converter& converter, Run& best) {
   double seconds = 0;
   int64_t peak = 0;
-  if (!RunProcessWith(converter.command, converter.environment, "", seconds, peak)) return false;
+  double processor = 0;
+  if (!RunProcessWith(converter.command, converter.environment, "", seconds, peak, &processor)) return false;
   best.ran = true;
+  best.processor = std::min(best.processor, processor);
   if (seconds < best.seconds) {
     best.seconds = seconds;
     best.peak = peak;
@@ -412,9 +415,14 @@ BENCHMARK(ConvertPeerWritten)
 // runs) and, with QV_COUNT_INSTRUCTIONS, its instructions counted by
 // valgrind (`Minstr`, the baseline's `base_Minstr`): the start-up, whose
 // listing of the fonts grows with the families installed, is nearly all of
-// it. Row fonts:0 runs with the machine's fonts (QV_FONTS=machine, as a user
-// runs without the variable; FONTCONFIG_FILE, when set, names the machine's
-// configuration), fonts:1 with the pinned set.
+// it. Beside it, in the same rounds, one `fc-match sans`, fontconfig's own
+// floor on this machine: the processor time of each (`cpu_ms`,
+// `fc_match_cpu_ms`, the least of the rounds) and fc-match's over ours
+// (`fc_match_share`, 0.40 at least: ours within 2.5 times fc-match's), so
+// that the start-up cannot grow unseen. Row fonts:0 runs with the machine's
+// fonts (QV_FONTS=machine, as a user runs without the variable;
+// FONTCONFIG_FILE, when set, names the machine's configuration), fonts:1
+// with the pinned set.
 void HostStartUp(benchmark::State& state) {
   const fs::path input = InputFile("doc", 1);
   if (input.empty()) return state.SkipWithError("the input file could not be made");
@@ -429,7 +437,9 @@ void HostStartUp(benchmark::State& state) {
   Converter ours{HostCommand(HostProgram(), script), {fonts}};
   Converter base = BaselineCommand(baseScript);
   if (!base.command.empty()) base.environment.push_back(fonts);
-  Run best, baseBest;
+  const Converter fcMatch{HasProgram("fc-match") ? std::vector<std::string>{"fc-match", "sans"} : std::vector<std::string>{},
+                          {}};
+  Run best, baseBest, fcBest;
   for (auto _ : state) {
     // The first starts write the preferences and the font caches: untimed.
     if (!RunOnce(ours, best)) return state.SkipWithError("our conversion failed");
@@ -439,11 +449,17 @@ void HostStartUp(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       if (!RunOnce(ours, best)) return state.SkipWithError("our conversion failed");
       if (!base.command.empty()) RunOnce(base, baseBest);
+      if (!fcMatch.command.empty()) RunOnce(fcMatch, fcBest);
     }
     state.SetIterationTime(best.seconds);
   }
   state.counters["ms"] = best.seconds * 1e3;
   state.counters["MB"] = double(best.peak) / 1e6;
+  state.counters["cpu_ms"] = best.processor * 1e3;
+  if (fcBest.ran) {
+    state.counters["fc_match_cpu_ms"] = fcBest.processor * 1e3;
+    state.counters["fc_match_share"] = fcBest.processor / best.processor;
+  }
   const double instructions = MillionInstructions(ours);
   if (instructions > 0) state.counters["Minstr"] = instructions;
   if (baseBest.ran) {

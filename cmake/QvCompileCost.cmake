@@ -85,6 +85,7 @@ set(QV_UNITY_EXCLUDED
   platform/gdi/emf/GdiWmfRecorder.cpp             # kMaxLiveObjects
   platform/gdi/pict/PictInterpreter.cpp           # Player
   platform/win32/WinClasses.cpp                   # gLock
+  platform/win32/WinMenuTracking.cpp              # gLock
   platform/win32/WinMenus.cpp                     # Menu, Item
   platform/win32/WinFiles.cpp                     # Kind
   platform/win32/WinMemory.cpp                    # Globals

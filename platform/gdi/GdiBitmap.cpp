@@ -3,10 +3,86 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_POISON_SPARE_PIXELS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_POISON_SPARE_PIXELS 1
+#endif
+#endif
+#if defined(QV_POISON_SPARE_PIXELS)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "platform/gdi/GdiPaint.h"
 
 namespace {
+
+// The pixels of a big surface that goes are kept for the next big surface:
+// fresh memory costs a fault and a zeroed page from the system at the first
+// touch of each of its pages, and a window's offscreen bitmap, made for
+// each drawing and freed after it, is touched whole; pages kept are only
+// cleared. One block is kept, of a size between the two bounds, and it
+// serves a surface of at least half its size.
+constexpr size_t kSpareMinBytes = 256 * 1024;
+constexpr size_t kSpareMaxBytes = 16 * 1024 * 1024;
+
+struct SparePixels {
+  void* data = nullptr;
+  size_t bytes = 0;
+};
+std::mutex gSpareMutex;
+SparePixels gSpare;
+
+void MarkSpare(void* data, size_t bytes, bool spare) {
+#if defined(QV_POISON_SPARE_PIXELS)
+  // A checked build catches a write to pixels whose surface has gone.
+  if (spare)
+    ASAN_POISON_MEMORY_REGION(data, bytes);
+  else
+    ASAN_UNPOISON_MEMORY_REGION(data, bytes);
+#else
+  (void)data;
+  (void)bytes;
+  (void)spare;
+#endif
+}
+
+// The block last given back is the one kept: the next surface is most
+// likely of the same size.
+void GivePixelsBack(void* data, size_t bytes) {
+  SparePixels gone{data, bytes};
+  if (bytes >= kSpareMinBytes && bytes <= kSpareMaxBytes) {
+    MarkSpare(data, bytes, true);
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    std::swap(gSpare, gone);
+  }
+  if (gone.data == nullptr) return;
+  MarkSpare(gone.data, gone.bytes, false);  // the allocator's own marks again
+  std::free(gone.data);
+}
+
+// Zeroed memory for a surface's pixels, given back when the last owner goes.
+std::shared_ptr<void> TakePixels(size_t bytes) {
+  void* data = nullptr;
+  size_t held = bytes;
+  if (bytes >= kSpareMinBytes) {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    if (gSpare.data != nullptr && gSpare.bytes >= bytes && gSpare.bytes / 2 <= bytes) {
+      data = gSpare.data;
+      held = gSpare.bytes;
+      gSpare = SparePixels{};
+      // Past the surface's bytes the block stays out of bounds.
+      MarkSpare(data, bytes, false);
+      std::memset(data, 0, bytes);
+    }
+  }
+  if (data == nullptr) data = std::calloc(bytes, 1);
+  if (data == nullptr) return nullptr;
+  return std::shared_ptr<void>(data, [held](void* p) { GivePixelsBack(p, held); });
+}
 
 // Surfaces above this many bytes are refused: sizes travel in 32-bit fields.
 constexpr int64_t kMaxSurfaceBytes = 0x7FFFFFFF;
@@ -83,14 +159,14 @@ std::shared_ptr<GdiSurface> GdiSurface::Create(int32_t width, int32_t height, in
   if (width <= 0 || height <= 0 || !KnownDepth(bitsPerPixel)) return nullptr;
   int64_t rowBytes = RowBytes(width, bitsPerPixel, rowAlign);
   if (rowBytes > kMaxSurfaceBytes / height) return nullptr;
-  void* memory = std::calloc(static_cast<size_t>(rowBytes * height), 1);
+  std::shared_ptr<void> memory = TakePixels(static_cast<size_t>(rowBytes * height));
   if (!memory) return nullptr;
   auto s = std::make_shared<GdiSurface>();
   s->width = width;
   s->height = height;
   s->bitsPerPixel = bitsPerPixel;
-  s->storage = std::shared_ptr<void>(memory, std::free);
-  uint8_t* base = static_cast<uint8_t*>(memory);
+  uint8_t* base = static_cast<uint8_t*>(memory.get());
+  s->storage = std::move(memory);
   s->bottomUp = bottomUp;
   s->stride = bottomUp ? -rowBytes : rowBytes;
   s->bits = bottomUp ? base + (height - 1) * rowBytes : base;

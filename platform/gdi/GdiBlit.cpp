@@ -208,6 +208,7 @@ bool GdiBlit(GdiDC& dc, int32_t x, int32_t y, int32_t width, int32_t height,
   };
   GdiRegion area(RECT{clampRect(dx), clampRect(dy), clampRect(dx + dw), clampRect(dy + dh)});
   area = GdiRegion::Combine(area, GdiVisibleRegion(dc), RGN_AND);
+  GdiHoldPixels(dc, area);
 
   // A true-colour destination with no scaling, no mirroring, no transparent
   // colour and a true-colour source (or none) goes a row at a time.

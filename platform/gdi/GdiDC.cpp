@@ -8,8 +8,11 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/gdi/GdiPaint.h"
+#include "platform/gdi/GdiSnapshot.h"
 #include "platform/print/PrinterPaper.h"
 #include "platform/win32/WinWindows.h"
 
@@ -59,7 +62,20 @@ GdiDeviceCaps DefaultPrinterCaps() {
 }
 
 std::mutex gDeviceMutex;
-std::shared_ptr<GdiSurface> gScreen;
+
+// The screen shows white wherever nothing has drawn. Its memory is mapped
+// untouched, and a strip of a row is made white only when something first
+// draws on it, reads it in place or lays a window's frame on it, so that a
+// process pays for the pixels its windows show, not for the whole screen; a
+// strip that shows white again is let go. `held` has a word a row and a bit
+// a strip of `strip` pixels (64 strips a row at most). Guarded by
+// gDeviceMutex.
+struct ScreenPixels {
+  std::shared_ptr<GdiSurface> surface;
+  int32_t strip = 64;
+  std::vector<uint64_t> held;
+};
+ScreenPixels gScreen;
 
 std::map<std::string, GdiDeviceCaps>& Printers() {
   static auto* printers = new std::map<std::string, GdiDeviceCaps>{
@@ -76,13 +92,130 @@ std::shared_ptr<GdiSurface> WhiteSurface(int32_t width, int32_t height) {
   return s;
 }
 
-std::shared_ptr<GdiSurface> ScreenSurface() {
-  std::lock_guard<std::mutex> lock(gDeviceMutex);
-  if (!gScreen) {
+// A 32-bit surface whose memory the system gives zeroed and untouched: its
+// pages come into being only where they are written. Each row starts a page
+// of its own, so that a window narrower than a page's pixels touches one
+// page of each row it covers, not the two of a row that crosses a page's
+// edge.
+std::shared_ptr<GdiSurface> UntouchedSurface(int32_t width, int32_t height) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t stride = (size_t(width) * 4 + page - 1) / page * page;
+  const size_t bytes = stride * size_t(height);
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  auto s = std::make_shared<GdiSurface>();
+  s->width = width;
+  s->height = height;
+  s->bitsPerPixel = 32;
+  s->stride = ptrdiff_t(stride);
+  s->bits = static_cast<uint8_t*>(memory);
+  s->storage = std::shared_ptr<void>(memory, [bytes](void* p) { munmap(p, bytes); });
+  return s;
+}
+
+// Caller holds gDeviceMutex.
+ScreenPixels& ScreenLocked() {
+  if (!gScreen.surface) {
     GdiDeviceCaps c = ScreenCaps();
-    gScreen = WhiteSurface(c.horzRes, c.vertRes);
+    gScreen.surface = UntouchedSurface(c.horzRes, c.vertRes);
+    if (gScreen.surface) {
+      gScreen.strip = std::max<int32_t>(64, (c.horzRes + 63) / 64);
+      gScreen.held.assign(size_t(c.vertRes), 0);
+    }
   }
   return gScreen;
+}
+
+std::shared_ptr<GdiSurface> ScreenSurface() {
+  std::lock_guard<std::mutex> lock(gDeviceMutex);
+  return ScreenLocked().surface;
+}
+
+// The part of a rectangle (screen coordinates, moved by `offset`) on the
+// screen; false when none is.
+bool OnScreen(const ScreenPixels& screen, const RECT& rect, POINT offset, RECT* out) {
+  const int64_t left = std::max<int64_t>(int64_t{rect.left} + offset.x, 0);
+  const int64_t top = std::max<int64_t>(int64_t{rect.top} + offset.y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{rect.right} + offset.x, screen.surface->width);
+  const int64_t bottom = std::min<int64_t>(int64_t{rect.bottom} + offset.y, screen.surface->height);
+  if (left >= right || top >= bottom) return false;
+  *out = RECT{LONG(left), LONG(top), LONG(right), LONG(bottom)};
+  return true;
+}
+
+// The bits of strips first .. last of a row.
+uint64_t StripBits(int32_t first, int32_t last) {
+  const uint64_t upTo = last >= 63 ? ~uint64_t{0} : (uint64_t{1} << (last + 1)) - 1;
+  return upTo & ~((uint64_t{1} << first) - 1);
+}
+
+// Calls each(from, to) for every run of strips of `bits` in a row, in
+// pixels cut to the screen's width.
+template <typename Each>
+void ForStripRuns(const ScreenPixels& screen, uint64_t bits, const Each& each) {
+  while (bits != 0) {
+    const int first = __builtin_ctzll(bits);
+    const uint64_t fromFirst = bits >> first;
+    const int count = ~fromFirst == 0 ? 64 - first : __builtin_ctzll(~fromFirst);
+    each(first * screen.strip, std::min(screen.surface->width, (first + count) * screen.strip));
+    bits = count + first >= 64 ? 0 : bits & ~StripBits(first, first + count - 1);
+  }
+}
+
+// Makes the strips a screen rectangle meets hold what they show.
+void HoldLocked(ScreenPixels& screen, const RECT& r) {
+  const uint64_t wanted = StripBits(r.left / screen.strip, (r.right - 1) / screen.strip);
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    uint64_t& held = screen.held[size_t(y)];
+    if ((wanted & ~held) == 0) continue;
+    uint8_t* row = screen.surface->Row(y);
+    ForStripRuns(screen, wanted & ~held, [&](int32_t from, int32_t to) {
+      GdiFillColorBytes(row + 4 * ptrdiff_t{from}, kGdiScreenWhite, to - from, 32);
+    });
+    held |= wanted;
+  }
+}
+
+// Makes the screen show white in a region moved by `offset`: the strips it
+// wholly covers are let go, the pixels of a held strip it only meets are
+// painted white.
+void WhitenScreen(const GdiRegion& region, POINT offset) {
+  std::lock_guard<std::mutex> lock(gDeviceMutex);
+  ScreenPixels& screen = ScreenLocked();
+  if (!screen.surface) return;
+  RECT r;
+  for (const RECT& each : region.Rects()) {
+    if (!OnScreen(screen, each, offset, &r)) continue;
+    const int32_t first = (r.left + screen.strip - 1) / screen.strip;
+    const int32_t end = r.right == screen.surface->width ? (r.right + screen.strip - 1) / screen.strip
+                                                         : r.right / screen.strip;
+    const uint64_t inside = first < end ? StripBits(first, end - 1) : 0;
+    const uint64_t met = StripBits(r.left / screen.strip, (r.right - 1) / screen.strip);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint64_t& held = screen.held[size_t(y)];
+      uint8_t* row = screen.surface->Row(y);
+      ForStripRuns(screen, held & met & ~inside, [&](int32_t from, int32_t to) {
+        from = std::max<int32_t>(from, r.left);
+        to = std::min<int32_t>(to, r.right);
+        GdiFillColorBytes(row + 4 * ptrdiff_t{from}, kGdiScreenWhite, to - from, 32);
+      });
+      held &= ~inside;
+    }
+  }
+}
+
+// Makes the screen's pixels under a DC's device rectangles hold what they
+// show; nothing for DCs that do not draw on the screen.
+void HoldDcRects(GdiDC& dc, const RECT* rects, size_t count) {
+  if (dc.dcKind != GdiDcKind::Window && dc.dcKind != GdiDcKind::Screen) return;
+  const POINT offset = dc.dcKind == GdiDcKind::Window ? dc.screenOrigin : POINT{0, 0};
+  std::lock_guard<std::mutex> lock(gDeviceMutex);
+  ScreenPixels& screen = ScreenLocked();
+  if (!screen.surface) return;
+  RECT r;
+  for (size_t i = 0; i < count; ++i) {
+    if (OnScreen(screen, rects[i], offset, &r)) HoldLocked(screen, r);
+  }
 }
 
 // Points a window DC's surface at its client area on the screen. The view's
@@ -720,6 +853,61 @@ BOOL PtVisible(HDC handle, int x, int y) {
 
 std::shared_ptr<GdiSurface> GdiScreenSurface() { return ScreenSurface(); }
 
+void GdiHoldPixels(GdiDC& dc, const RECT& device) { HoldDcRects(dc, &device, 1); }
+
+void GdiHoldPixels(GdiDC& dc, const GdiRegion& device) {
+  HoldDcRects(dc, device.Rects().data(), device.Rects().size());
+}
+
+void GdiHoldScreen(const RECT& rect) {
+  std::lock_guard<std::mutex> lock(gDeviceMutex);
+  ScreenPixels& screen = ScreenLocked();
+  RECT r;
+  if (screen.surface && OnScreen(screen, rect, POINT{0, 0}, &r)) HoldLocked(screen, r);
+}
+
+bool GdiWhitenPixels(GdiDC& dc, const GdiRegion& device) {
+  if (dc.dcKind != GdiDcKind::Window && dc.dcKind != GdiDcKind::Screen) return false;
+  WhitenScreen(device, dc.dcKind == GdiDcKind::Window ? dc.screenOrigin : POINT{0, 0});
+  return true;
+}
+
+void GdiWhitenScreen(const GdiRegion& region) { WhitenScreen(region, POINT{0, 0}); }
+
+size_t GdiScreenPagesInMemory(int top, int bottom) {
+  std::shared_ptr<GdiSurface> s = ScreenSurface();
+  if (!s || top < 0 || bottom > s->height || top >= bottom) return 0;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(s->Row(top)) + page - 1) & ~(page - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(s->Row(bottom - 1) + s->stride) & ~(page - 1);
+  if (to <= from) return 0;
+  std::vector<unsigned char> resident((to - from) / page);
+  if (mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0) return 0;
+  size_t count = 0;
+  for (unsigned char r : resident) count += r & 1;
+  return count;
+}
+
+void GdiReadScreen(const RECT& rect, uint8_t* to, ptrdiff_t stride) {
+  std::lock_guard<std::mutex> lock(gDeviceMutex);
+  ScreenPixels& screen = ScreenLocked();
+  RECT r;
+  if (!screen.surface || !OnScreen(screen, rect, POINT{0, 0}, &r)) return;
+  to += ptrdiff_t{r.top - rect.top} * stride + 4 * ptrdiff_t{r.left - rect.left};
+  const uint64_t met = StripBits(r.left / screen.strip, (r.right - 1) / screen.strip);
+  for (int32_t y = r.top; y < r.bottom; ++y, to += stride) {
+    const uint64_t held = screen.held[size_t(y)] & met;
+    const uint8_t* row = screen.surface->Row(y);
+    // White first where no strip is held, then the held strips' pixels.
+    if (held != met) GdiFillColorBytes(to, kGdiScreenWhite, r.right - r.left, 32);
+    ForStripRuns(screen, held, [&](int32_t from, int32_t end) {
+      from = std::max<int32_t>(from, r.left);
+      end = std::min<int32_t>(end, r.right);
+      GdiCopyColorBytes(to + 4 * ptrdiff_t{from - r.left}, row + 4 * ptrdiff_t{from}, end - from, 32);
+    });
+  }
+}
+
 std::shared_ptr<GdiSurface> GdiReadableSurface(GdiDC& dc) {
   GdiNeedPagePixels(dc);
   GdiSurface* target = dc.Target();
@@ -730,19 +918,18 @@ std::shared_ptr<GdiSurface> GdiReadableSurface(GdiDC& dc) {
       !(dc.system == GdiRegion(RECT{0, 0, target->width, target->height}))) {
     return nullptr;
   }
-  if (dc.dcKind != GdiDcKind::Window) return std::shared_ptr<GdiSurface>(dc.surface, target);
-  std::shared_ptr<GdiSurface> screen = ScreenSurface();
+  if (dc.dcKind != GdiDcKind::Window && dc.dcKind != GdiDcKind::Screen) {
+    return std::shared_ptr<GdiSurface>(dc.surface, target);
+  }
   auto copy = GdiSurface::Create(target->width, target->height, 32, 4, false);
-  if (!copy || !screen) return nullptr;
-  // The columns of the client area that lie on the screen, a row at a time.
+  if (!copy) return nullptr;
+  // The part of the client area that lies on the screen.
   const int64_t left = std::max<int64_t>(0, -int64_t{dc.screenOrigin.x});
-  const int64_t right = std::min<int64_t>(copy->width, int64_t{screen->width} - dc.screenOrigin.x);
-  for (int32_t y = 0; y < copy->height && left < right; ++y) {
-    const int64_t sy = int64_t{y} + dc.screenOrigin.y;
-    if (sy < 0 || sy >= screen->height) continue;
-    GdiCopyColorBytes(copy->Row(y) + 4 * left,
-                      screen->Row(static_cast<int32_t>(sy)) + 4 * (left + dc.screenOrigin.x),
-                      static_cast<int32_t>(right - left), 32);
+  const int64_t top = std::max<int64_t>(0, -int64_t{dc.screenOrigin.y});
+  if (left < copy->width && top < copy->height) {
+    GdiReadScreen(RECT{LONG(left + dc.screenOrigin.x), LONG(top + dc.screenOrigin.y),
+                       LONG(copy->width + dc.screenOrigin.x), LONG(copy->height + dc.screenOrigin.y)},
+                  copy->Row(int32_t(top)) + 4 * left, copy->stride);
   }
   return copy;
 }

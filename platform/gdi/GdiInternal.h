@@ -207,11 +207,33 @@ struct GdiDC : GdiObject {
   GdiSurface* Target();
 };
 
-// The one screen of pixels that screen and window DCs draw on.
+// The one screen of pixels that screen and window DCs draw on. It shows
+// white wherever nothing has drawn, and holds its pixels only where
+// something has: a pixel of a window or screen DC is held (GdiHoldPixels)
+// before it is drawn on or read in place.
 std::shared_ptr<GdiSurface> GdiScreenSurface();
+// What the screen shows where nothing drew.
+constexpr uint32_t kGdiScreenWhite = 0xFFFFFF;
+// Makes the screen's pixels under a window or screen DC's device
+// rectangle or region hold what the screen shows there; nothing for other
+// DCs. Holding never changes what the screen shows.
+void GdiHoldPixels(GdiDC& dc, const RECT& device);
+void GdiHoldPixels(GdiDC& dc, const GdiRegion& device);
+// The same for a rectangle in screen coordinates.
+void GdiHoldScreen(const RECT& rect);
+// Makes the screen show white in a region (screen coordinates), letting go
+// of the pixels it wholly covers.
+void GdiWhitenScreen(const GdiRegion& region);
+// The same for a window or screen DC's device region; false (nothing done)
+// for other DCs.
+bool GdiWhitenPixels(GdiDC& dc, const GdiRegion& device);
+// Copies what the screen shows in a rectangle (screen coordinates; its part
+// on the screen) into rows of 32-bit pixels `stride` bytes apart, `to` being
+// the rectangle's top-left pixel. The pixels' fourth bytes are left alone.
+void GdiReadScreen(const RECT& rect, uint8_t* to, ptrdiff_t stride);
 // The DC's pixels for reading as a whole (a blit source, a snapshot): the
-// target itself, or for a window DC a copy of its client area as the screen
-// shows it, black where it lies off the screen.
+// target itself, or for a window or screen DC a copy of its area as the
+// screen shows it, black where it lies off the screen.
 std::shared_ptr<GdiSurface> GdiReadableSurface(GdiDC& dc);
 
 // ---------------------------------------------------------------------------

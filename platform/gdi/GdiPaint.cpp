@@ -247,6 +247,11 @@ void GdiPaintRegion(GdiDC& dc, const GdiRegion& region, const GdiInk& ink, int r
   GdiSurface* s = dc.Target();
   if (!s || ink.IsNone() || region.IsEmpty() || rop2 == R2_NOP) return;
   GdiRegion r = GdiRegion::Combine(region, GdiVisibleRegion(dc), RGN_AND);
+  // White painted on the screen is what it shows where nothing drew.
+  if (rop2 == R2_COPYPEN && ink.IsSolid() && (ink.SolidValue() & s->ValueMask()) == kGdiScreenWhite &&
+      s->bitsPerPixel == 32 && GdiWhitenPixels(dc, r))
+    return;
+  GdiHoldPixels(dc, r);
   for (const RECT& rc : r.Rects()) {
     for (int32_t y = rc.top; y < rc.bottom; ++y) GdiPaintSpan(*s, y, rc.left, rc.right, ink, rop2);
   }
@@ -257,6 +262,14 @@ void GdiPaintPoints(GdiDC& dc, const std::vector<POINT>& points, const GdiInk& i
   if (!s || ink.IsNone() || points.empty() || rop2 == R2_NOP) return;
   GdiRegion visible = GdiVisibleRegion(dc);
   RECT box = visible.Bounds();
+  // The screen's pixels the points can meet are held first.
+  RECT reach{box.right, box.bottom, box.left, box.top};
+  for (const POINT& pt : points) {
+    if (pt.x < box.left || pt.x >= box.right || pt.y < box.top || pt.y >= box.bottom) continue;
+    reach = RECT{std::min(reach.left, pt.x), std::min(reach.top, pt.y), std::max<LONG>(reach.right, pt.x + 1),
+                 std::max<LONG>(reach.bottom, pt.y + 1)};
+  }
+  if (reach.left < reach.right) GdiHoldPixels(dc, reach);
   for (const POINT& pt : points) {
     if (pt.x < box.left || pt.x >= box.right || pt.y < box.top || pt.y >= box.bottom) continue;
     if (!visible.Contains(pt.x, pt.y)) continue;

@@ -688,6 +688,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
   POINT p = GdiToDevice(*dc, {x, y});
   if (!PtVisible(handle, x, y) || !HasPixel(*dc, p)) return CLR_INVALID;
   uint32_t value = s->FromColor(GdiResolveColor(*dc, color));
+  GdiHoldPixels(*dc, RECT{p.x, p.y, p.x + 1, p.y + 1});
   s->Set(p.x, p.y, value);
   return s->ToColor(value);
 }
@@ -704,6 +705,13 @@ COLORREF GetPixel(HDC handle, int x, int y) {
   if (!s || !PtVisible(handle, x, y)) return CLR_INVALID;
   POINT p = GdiToDevice(*dc, {x, y});
   if (!HasPixel(*dc, p)) return CLR_INVALID;
+  if (dc->dcKind == GdiDcKind::Window || dc->dcKind == GdiDcKind::Screen) {
+    // What the screen shows there, read without holding it.
+    const POINT at = dc->dcKind == GdiDcKind::Window ? dc->screenOrigin : POINT{0, 0};
+    uint32_t value = 0;
+    GdiReadScreen(RECT{p.x + at.x, p.y + at.y, p.x + at.x + 1, p.y + at.y + 1}, reinterpret_cast<uint8_t*>(&value), 4);
+    return s->ToColor(value);
+  }
   return s->ToColor(s->Get(p.x, p.y));
 }
 
@@ -726,6 +734,7 @@ BOOL ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT type) {
   POINT seed = GdiToDevice(*dc, {x, y});
   uint32_t value = s->FromColor(GdiResolveColor(*dc, color));
   GdiRegion visible = GdiVisibleRegion(*dc);
+  GdiHoldPixels(*dc, visible);
   // Surface fill: the 4-connected area of that colour; border fill: the
   // area up to pixels of that colour. The area is collected first and then
   // painted with the brush, so the brush's own colours do not leak.

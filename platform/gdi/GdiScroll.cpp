@@ -36,7 +36,8 @@ BOOL ScrollDC(HDC handle, int dx, int dy, const RECT* scroll, const RECT* clip, 
   landed = GdiRegion::Combine(GdiRegion::Combine(landed, limit, RGN_AND), visible, RGN_AND);
   if (!landed.IsEmpty()) {
     std::shared_ptr<GdiSurface> copy = GdiReadableSurface(*dc);
-    if (dc->dcKind != GdiDcKind::Window && copy) copy = GdiCopySurface(*copy);
+    GdiHoldPixels(*dc, landed);
+    if (dc->dcKind != GdiDcKind::Window && dc->dcKind != GdiDcKind::Screen && copy) copy = GdiCopySurface(*copy);
     if (!copy) return FALSE_;
     const bool trueColor = (target->bitsPerPixel == 24 || target->bitsPerPixel == 32) &&
                            copy->bitsPerPixel == target->bitsPerPixel;

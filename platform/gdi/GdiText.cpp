@@ -89,6 +89,9 @@ class MaskPainter {
     for (const RECT& part : parts_) {
       if (left >= part.right || top >= part.bottom || left + mask.width <= part.left || top + mask.rows <= part.top)
         continue;
+      GdiHoldPixels(dc_, RECT{LONG(std::max<int64_t>(left, part.left)), LONG(std::max<int64_t>(top, part.top)),
+                              LONG(std::min<int64_t>(left + mask.width, part.right)),
+                              LONG(std::min<int64_t>(top + mask.rows, part.bottom))});
       for (const Mask::Span& span : mask.spans) {
         const int64_t row = top + span.row;
         if (row < part.top || row >= part.bottom) continue;

@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -422,6 +424,95 @@ TEST(FontCacheFolder, FollowsTheEnvironmentAndTheConfiguration) {
   EXPECT_FALSE(fs::exists(first));
   EXPECT_TRUE(fs::is_directory(second));
   EXPECT_TRUE(fs::is_directory(root / "kept" / "qvmorva" / "other"));
+  fs::remove_all(root);
+}
+
+// What a configuration lists and matches is kept for the next start, which lists and
+// matches by it without reading the configuration while the files it was made from stand
+// as they were; a kept file made from files changed since, or damaged, is not used. The
+// rows run on a configuration of the test's own (the machine's kind, named by
+// FONTCONFIG_FILE) of DejaVu's folder; the kept file's "DejaVu Sans Mono" renamed shows
+// where a start took its families from.
+TEST(KeptFamilies, ServeTheNextStartUntilTheirFilesChange) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("qv-kept-families-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "home");
+  const fs::path conf = root / "fonts.conf";
+  std::ofstream(conf) << "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>/var/cache/fontconfig</cachedir>"
+                         "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+  {
+    EnvironmentValue fonts("QV_FONTS"), file("FONTCONFIG_FILE"), cache("XDG_CACHE_HOME"), home("HOME"),
+        config("XDG_CONFIG_HOME"), lang("LANG"), all("LC_ALL");
+    fonts.Set(nullptr);
+    file.Set(conf.c_str());
+    cache.Set((root / "cache").c_str());
+    home.Set((root / "home").c_str());
+    config.Set(nullptr);
+    lang.Set("en_US.UTF-8");
+    all.Set(nullptr);
+    // The kept file, read or written whole.
+    const auto kept = [&] {
+      std::error_code error;
+      for (const auto& entry : fs::directory_iterator(root / "cache" / "qvmorva", error))
+        if (entry.path().filename().string().rfind("families-", 0) == 0) return entry.path();
+      return fs::path();
+    };
+    const auto edit = [&](const std::function<void(std::string&)>& change) {
+      const fs::path path = kept();
+      ASSERT_FALSE(path.empty());
+      std::ifstream in(path, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      change(bytes);
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto renameMono = [&] {
+      edit([](std::string& bytes) {
+        for (size_t at = bytes.find("DejaVu Sans Mono"); at != std::string::npos; at = bytes.find("DejaVu Sans Mono"))
+          bytes.replace(at, 16, "DejaVu Sans Nono");
+      });
+    };
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      const char* listed;  // "DejaVu Sans Mono" or "DejaVu Sans Nono"
+    } steps[] = {
+        {"made from the configuration", [] {}, "DejaVu Sans Mono"},
+        {"kept", renameMono, "DejaVu Sans Nono"},
+        {"the configuration changed",
+         [&] { fs::last_write_time(conf, fs::last_write_time(conf) + std::chrono::seconds(1)); }, "DejaVu Sans Mono"},
+        {"a user's configuration came",
+         [&] {
+           renameMono();
+           fs::create_directories(root / "home" / ".config" / "fontconfig");
+           std::ofstream(root / "home" / ".config" / "fontconfig" / "fonts.conf") << "<fontconfig/>";
+         },
+         "DejaVu Sans Mono"},
+        {"cut short", [&] { edit([](std::string& bytes) { bytes.resize(bytes.size() / 2); }); }, "DejaVu Sans Mono"},
+        // fontconfig adds the user's languages to every pattern it matches.
+        {"another language",
+         [&] {
+           renameMono();
+           lang.Set("ja_JP.UTF-8");
+         },
+         "DejaVu Sans Mono"},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      GdiFonts::ReleaseFontLibrary();  // a new start; the one before kept its families
+      s.act();
+      FontDc dc;
+      Seen seen;
+      EnumFontFamiliesA(dc.dc(), s.listed, Collect, reinterpret_cast<LPARAM>(&seen));
+      EXPECT_EQ(seen.fonts.size(), 4u);
+      dc.Use(Record("DejaVu Serif"));
+      EXPECT_EQ(dc.Face(), "DejaVu Serif");
+    }
+    GdiFonts::ReleaseFontLibrary();
+    EXPECT_FALSE(kept().empty());
+  }
+  GdiFonts::ReleaseFontLibrary();  // the pinned set again
   fs::remove_all(root);
 }
 

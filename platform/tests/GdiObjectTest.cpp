@@ -2,13 +2,34 @@
 // GetObject records, bitmaps compatible with their DC, palettes, device
 // capabilities, window, printer and information DCs.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/WinGdi.h"
 #include "platform/win32/WinWindows.h"
 
 namespace {
+
+// A 32-bit top-down DIB section and its bits.
+HBITMAP Section(int32_t width, int32_t height, void** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Whether every page of [p, p + bytes) is in memory.
+bool AllInMemory(const void* p, size_t bytes) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes + page - 1) & ~(page - 1);
+  std::vector<unsigned char> resident((to - from) / page);
+  if (mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0) return false;
+  return std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+}
 
 TEST(GdiObject, StockObjectsSurviveDeletion) {
   HGDIOBJ black = GetStockObject(BLACK_BRUSH);
@@ -185,6 +206,38 @@ TEST(GdiObject, DibSectionReportsItsBitsAndHeader) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(dib);
+}
+
+// The pixels of a big bitmap that went serve the next one of about its
+// size, cleared: its pages are in memory already, and it holds no trace of
+// the one before.
+TEST(GdiObject, ABigBitmapTakesThePixelsOfOneThatWentCleared) {
+  struct Row {
+    const char* what;
+    int32_t firstHeight, nextHeight;  // 640 pixels wide
+    bool inMemory;
+  } rows[] = {
+      {"the same size", 420, 420, true},
+      {"a smaller one", 420, 300, true},
+      {"one less than half its size", 420, 100, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    void* bits = nullptr;
+    HBITMAP first = Section(640, r.firstHeight, &bits);
+    ASSERT_NE(first, nullptr);
+    std::memset(bits, 0xAB, size_t{640} * 4 * size_t(r.firstHeight));
+    DeleteObject(first);
+    HBITMAP next = Section(640, r.nextHeight, &bits);
+    ASSERT_NE(next, nullptr);
+    const size_t bytes = size_t{640} * 4 * size_t(r.nextHeight);
+    if (r.inMemory) {
+      EXPECT_TRUE(AllInMemory(bits, bytes));
+    }
+    const auto* p = static_cast<const uint8_t*>(bits);
+    EXPECT_TRUE(std::all_of(p, p + bytes, [](uint8_t b) { return b == 0; }));
+    DeleteObject(next);
+  }
 }
 
 TEST(GdiObject, BadDibHeadersAreRefused) {

@@ -46,6 +46,16 @@ uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t Be16(const std::vector<uint8_t>& b, size_t at) { return uint16_t((b[at] << 8) | b[at + 1]); }
 
+// The bytes this process has read from files so far (its rchar).
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
 Handle MakeHandle(const std::vector<uint8_t>& bytes) {
   Handle h = NewHandle(static_cast<int32_t>(bytes.size()));
   if (!bytes.empty()) {
@@ -723,6 +733,45 @@ std::vector<uint8_t> SharedReferenceMap(uint32_t types) {
   b.insert(b.end(), {0, 0, 0, 0});
   b.insert(b.end(), map.begin(), map.end());
   return b;
+}
+
+// A file is read as far as its resources are wanted: the open reads its map
+// and each resource's length, a resource's data is read when it is first
+// loaded, and a file cut short meanwhile answers ioErr for what it lost.
+TEST_F(TbxResourcesCorrupt, DataIsReadWhenWantedAndDataLostMeanwhileIsAnError) {
+  int16_t ref = NewFile("big");
+  AddResource(MakeHandle(std::vector<uint8_t>(300000, 7)), kABCD, 1, nullptr);
+  AddResource(MakeHandle({1, 2, 3}), kTEST, 2, nullptr);
+  AddResource(MakeHandle(std::vector<uint8_t>(300000, 9)), kABCD, 3, nullptr);
+  CloseResFile(ref);
+  const std::string path = Path("big");
+  struct Step {
+    const char* what;
+    void (*act)(const std::string& path);
+    uint64_t readAtMost;
+    OSErr error;
+  } steps[] = {
+      {"open", [](const std::string& p) { OpenResFile(PStr(p)); }, 16384, noErr},
+      {"a small resource",
+       [](const std::string&) { EXPECT_EQ(HandleBytes(Get1Resource(kTEST, 2)), (std::vector<uint8_t>{1, 2, 3})); },
+       8192, noErr},
+      {"a big one",
+       [](const std::string&) { EXPECT_EQ(HandleBytes(Get1Resource(kABCD, 1)).at(299999), 7); }, 310000,
+       noErr},
+      {"one the file lost",
+       [](const std::string& p) {
+         ASSERT_EQ(truncate(p.c_str(), 320000), 0);
+         EXPECT_EQ(Get1Resource(kABCD, 3), 0u);
+       },
+       320000, ioErr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const uint64_t before = BytesRead();
+    s.act(path);
+    EXPECT_EQ(ResError(), s.error);
+    EXPECT_LE(BytesRead() - before, s.readAtMost);
+  }
 }
 
 TEST_F(TbxResourcesCorrupt, TypesSharingOneReferenceListCanNotMultiplyTheCount) {

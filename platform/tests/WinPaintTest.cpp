@@ -98,6 +98,55 @@ TEST_F(Screen, AWindowDrawsOnlyWhereItShows) {
   (void)high;
 }
 
+// A window costs the screen what its pixels cost: placed, shown, painted,
+// moved and read, it touches the memory of the rows it covers and no more
+// (the screen shows white where nothing drew), and shows what was drawn.
+TEST_F(Screen, AWindowTouchesOnlyTheScreenRowsItCovers) {
+  // Far down the screen, below what the other tests draw on.
+  HWND w = CreateHeadlessWindow(60, 12);
+  ShowWindow(w, SW_HIDE);
+  made_.push_back(w);
+  struct Step {
+    const char* what;
+    void (*act)(HWND);
+    COLORREF inside, frame;  // at the client's middle and at its frame's top
+  } steps[] = {
+      {"placed and framed while hidden",
+       [](HWND h) {
+         SetHeadlessWindowOrigin(h, 1100, 950);
+         SetHeadlessWindowFrame(h, 2, 2, 2, 2);
+       },
+       kWhite, kWhite},
+      {"shown", [](HWND h) { ShowWindow(h, SW_SHOW); }, kWhite, RGB(128, 128, 128)},
+      {"painted black", Blacken, kBlack, RGB(128, 128, 128)},
+      {"painted white",
+       [](HWND h) {
+         HDC dc = GetDC(h);
+         PatBlt(dc, 0, 0, 60, 12, WHITENESS);
+         ReleaseDC(h, dc);
+       },
+       kWhite, RGB(128, 128, 128)},
+      {"painted black and moved along its rows",
+       [](HWND h) {
+         Blacken(h);
+         SetHeadlessWindowOrigin(h, 1000, 950);
+       },
+       kBlack, RGB(128, 128, 128)},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act(w);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(ScreenAt(r.left + 32, r.top + 8), s.inside);
+    EXPECT_EQ(ScreenAt(r.left + 32, r.top), s.frame);
+    EXPECT_EQ(ScreenAt(r.left + 32, 1010), kWhite);
+    EXPECT_EQ(GdiScreenPagesInMemory(970, 1024), 0u);
+  }
+  EXPECT_EQ(ScreenAt(1150, 960), kWhite);  // where it was
+  EXPECT_GT(GdiScreenPagesInMemory(950, 962), 0u);
+}
+
 TEST_F(Screen, APartlyOffScreenWindowDrawsItsOnScreenPart) {
   HWND w = Make(-20, -10, 40, 30);
   Blacken(w);

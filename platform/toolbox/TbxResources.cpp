@@ -1,5 +1,6 @@
 // The Resource Manager stand-in: resource files in the classic resource-fork
-// layout kept as ordinary files, read whole when opened and written anew on update.
+// layout kept as ordinary files, their maps read when opened, their data when
+// first wanted, and written anew on update.
 #include "platform/toolbox/TbxResources.h"
 
 #include <fcntl.h>
@@ -47,7 +48,7 @@ constexpr uint32_t kTypeEntrySize = 8;
 constexpr uint32_t kRefEntrySize = 12;
 constexpr uint16_t kNoName = 0xFFFF;
 constexpr uint32_t kMaxDataOffset = 0xFFFFFF;  // the reference's offset field has 24 bits
-// A file is read whole into memory; one larger than a global block can hold is refused.
+// A file is held in memory as it is read; one larger than a global block can hold is refused.
 constexpr uint64_t kMaxFileSize = kGlobalMaxBlockSize;
 // Attribute bits of the map that say something about the map in memory, not the file.
 constexpr uint16_t kMapChanged = 0x20;
@@ -57,6 +58,45 @@ void Set16(std::vector<uint8_t>& out, size_t at, uint16_t v) { StoreBE16(&out[at
 void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) { StoreBE32(&out[at], v); }
 
 struct ResFile;
+
+// A file's bytes as opened, read a page at a time when they are first
+// wanted, from the file kept open meanwhile: a file of many resources of
+// which a run uses few (the module's own holds the tables of every code
+// page) costs the pages of those it uses, not a read and a copy of the
+// whole. This process replaces a file by writing beside it and putting the
+// new one in its place, so that the open file stays the one its map
+// describes; the new bytes are then held whole.
+class FileImage {
+ public:
+  FileImage() = default;
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+  ~FileImage() { LetGoOfFile(); }
+
+  // Opens the regular file at `path`, reading nothing yet.
+  OSErr Open(const std::string& path);
+  // Holds `bytes` whole; the file is let go.
+  void Hold(std::vector<uint8_t> bytes);
+  uint64_t Size() const { return size_; }
+  // The bytes [offset, offset + length), within Size(), read first where
+  // they were not; null with *err set when the file cannot give them.
+  const uint8_t* Bytes(uint64_t offset, uint64_t length, OSErr* err);
+  // The big-endian number of four bytes at `offset`, within Size(): read
+  // alone when their page was not, so that a glance at a resource's length
+  // does not read its data.
+  OSErr PeekBE32(uint64_t offset, uint32_t* value);
+
+ private:
+  static constexpr uint64_t kPage = 4096;
+  OSErr ReadAt(uint64_t offset, uint64_t length, uint8_t* to) const;
+  void LetGoOfFile();
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  std::unique_ptr<uint8_t[]> pages_;  // the file's bytes, untouched where not read
+  std::vector<uint8_t> held_;         // or all the bytes, held whole
+  uint8_t* bytes_ = nullptr;          // the one of the two in use
+  std::vector<bool> read_;            // a flag a page; all set when held whole
+};
 
 struct ResEntry {
   ResFile* file = nullptr;
@@ -78,7 +118,7 @@ struct ResEntry {
 struct ResFile {
   int16_t refNum = -1;
   std::string path;  // absolute
-  std::vector<uint8_t> image;
+  FileImage image;
   uint16_t fileAttrs = 0;
   ResSwapProc swap = nullptr;
   std::vector<std::unique_ptr<ResEntry>> entries;  // in map order
@@ -159,8 +199,9 @@ OSErr ErrnoToErr(int e) {
   }
 }
 
-OSErr ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+OSErr FileImage::Open(const std::string& path) {
+  LetGoOfFile();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ErrnoToErr(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -171,18 +212,82 @@ OSErr ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     close(fd);
     return mapReadErr;
   }
-  out->resize(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (done < out->size()) {
-    ssize_t n = read(fd, out->data() + done, out->size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return ioErr;
-    }
-    done += static_cast<size_t>(n);
+  size_ = static_cast<uint64_t>(st.st_size);
+  // Left uninitialised: the pages of a big block come from the system
+  // untouched and take memory only where the file is read into them.
+  pages_.reset(new (std::nothrow) uint8_t[std::max<uint64_t>(size_, 1)]);
+  if (!pages_) {
+    close(fd);
+    size_ = 0;
+    return memFullErr;
   }
-  close(fd);
+  held_.clear();
+  bytes_ = pages_.get();
+  read_.assign((size_ + kPage - 1) / kPage, false);
+  fd_ = fd;
+  return noErr;
+}
+
+void FileImage::Hold(std::vector<uint8_t> bytes) {
+  LetGoOfFile();
+  pages_.reset();
+  held_ = std::move(bytes);
+  bytes_ = held_.data();
+  size_ = held_.size();
+  read_.assign((size_ + kPage - 1) / kPage, true);
+}
+
+void FileImage::LetGoOfFile() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+OSErr FileImage::ReadAt(uint64_t offset, uint64_t length, uint8_t* to) const {
+  uint64_t done = 0;
+  while (done < length) {
+    const ssize_t n = pread(fd_, to + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    // The file grew shorter since it was opened: its bytes are gone.
+    if (n <= 0) return ioErr;
+    done += static_cast<uint64_t>(n);
+  }
+  return noErr;
+}
+
+const uint8_t* FileImage::Bytes(uint64_t offset, uint64_t length, OSErr* err) {
+  if (length > 0) {
+    const uint64_t last = (offset + length - 1) / kPage;
+    for (uint64_t page = offset / kPage; page <= last; ++page) {
+      if (read_[page]) continue;
+      // The run of pages not read yet, in one read.
+      uint64_t end = page + 1;
+      while (end <= last && !read_[end]) ++end;
+      const uint64_t from = page * kPage;
+      const uint64_t to = std::min(end * kPage, size_);
+      if (fd_ < 0) {
+        *err = ioErr;
+        return nullptr;
+      }
+      if (OSErr e = ReadAt(from, to - from, bytes_ + from)) {
+        *err = e;
+        return nullptr;
+      }
+      for (uint64_t p = page; p < end; ++p) read_[p] = true;
+      page = end - 1;
+    }
+  }
+  return bytes_ + offset;
+}
+
+OSErr FileImage::PeekBE32(uint64_t offset, uint32_t* value) {
+  uint8_t four[4];
+  const uint64_t page = offset / kPage;
+  if (read_[page] && read_[(offset + 3) / kPage]) {
+    std::memcpy(four, bytes_ + offset, 4);
+  } else if (OSErr err = fd_ < 0 ? ioErr : ReadAt(offset, 4, four)) {
+    return err;
+  }
+  *value = LoadBE32(four);
   return noErr;
 }
 
@@ -234,21 +339,26 @@ OSErr WriteFileBeside(const std::string& path, const std::vector<uint8_t>& bytes
   return err;
 }
 
-// Reads the header and the map of a file's bytes into `file`'s entries. Every
-// offset and count is checked against the bytes before it is used; anything
-// out of place makes the whole file unreadable (mapReadErr).
+// Reads the header and the map of a file's bytes into `file`'s entries, and
+// the length of each resource's data. Every offset and count is checked
+// against the bytes before it is used; anything out of place makes the
+// whole file unreadable (mapReadErr).
 OSErr ParseImage(ResFile& file) {
-  const std::vector<uint8_t>& img = file.image;
-  const uint64_t size = img.size();
+  FileImage& img = file.image;
+  const uint64_t size = img.Size();
   if (size == 0) return eofErr;
   if (size < kHeaderSize) return mapReadErr;
-  const uint32_t dataOff = LoadBE32(&img[0]);
-  const uint32_t mapOff = LoadBE32(&img[4]);
-  const uint32_t dataLen = LoadBE32(&img[8]);
-  const uint32_t mapLen = LoadBE32(&img[12]);
+  OSErr err = noErr;
+  const uint8_t* header = img.Bytes(0, kHeaderSize, &err);
+  if (header == nullptr) return err;
+  const uint32_t dataOff = LoadBE32(header);
+  const uint32_t mapOff = LoadBE32(header + 4);
+  const uint32_t dataLen = LoadBE32(header + 8);
+  const uint32_t mapLen = LoadBE32(header + 12);
   if (uint64_t(dataOff) + dataLen > size || uint64_t(mapOff) + mapLen > size) return mapReadErr;
   if (mapLen < kMapHeaderSize + 2) return mapReadErr;
-  const uint8_t* map = &img[mapOff];
+  const uint8_t* map = img.Bytes(mapOff, mapLen, &err);
+  if (map == nullptr) return err;
   const uint16_t typeListOff = LoadBE16(map + 24);
   const uint16_t nameListOff = LoadBE16(map + 26);
   if (uint32_t(typeListOff) + 2 > mapLen) return mapReadErr;
@@ -288,7 +398,8 @@ OSErr ParseImage(ResFile& file) {
         e->name.assign(reinterpret_cast<const char*>(map + at + 1), len);
       }
       if (uint64_t(off) + 4 > dataLen) return mapReadErr;
-      const uint32_t len = LoadBE32(&img[dataOff + off]);
+      uint32_t len = 0;
+      if (OSErr peeked = img.PeekBE32(uint64_t(dataOff) + off, &len)) return peeked;
       if (uint64_t(off) + 4 + len > dataLen) return mapReadErr;
       e->inImage = true;
       e->imageOffset = dataOff + off + 4;
@@ -315,17 +426,19 @@ void Convert(const ResFile& file, uint8_t direction, ResType type, uint32_t size
   file.swap(direction, type, size, data);
 }
 
-// The stored bytes of a resource that its handle does not hold changed.
-const uint8_t* StoredBytes(const ResEntry& e, uint32_t* length) {
-  if (e.hasPending) {
-    *length = static_cast<uint32_t>(e.pending.size());
-    return e.pending.data();
-  }
-  if (e.inImage) {
-    *length = e.imageLength;
-    return e.file->image.data() + e.imageOffset;
-  }
-  *length = 0;
+// The length of the stored bytes of a resource that its handle does not
+// hold changed.
+uint32_t StoredLength(const ResEntry& e) {
+  if (e.hasPending) return static_cast<uint32_t>(e.pending.size());
+  return e.inImage ? e.imageLength : 0;
+}
+
+// Those stored bytes, read from the file if they were not; null with *err
+// set when the file cannot give them (null with no error when there are none).
+const uint8_t* StoredBytes(const ResEntry& e, uint32_t* length, OSErr* err) {
+  *length = StoredLength(e);
+  if (e.hasPending) return e.pending.data();
+  if (e.inImage) return e.file->image.Bytes(e.imageOffset, e.imageLength, err);
   return nullptr;
 }
 
@@ -381,7 +494,9 @@ OSErr BuildImage(const ResFile& file, std::vector<uint8_t>* out,
         bytes = copy.data();
         length = static_cast<uint32_t>(copy.size());
       } else {
-        bytes = StoredBytes(*e, &length);
+        OSErr err = noErr;
+        bytes = StoredBytes(*e, &length, &err);
+        if (err != noErr) return err;
       }
       if (img.size() + 4 + uint64_t(length) > kMaxFileSize) return addResFailed;
       AppendBE32(img, length);
@@ -449,18 +564,18 @@ OSErr WriteFile(ResFile& file) {
   std::vector<uint32_t> offsets;
   if (OSErr err = BuildImage(file, &img, &offsets)) return err;
   if (OSErr err = WriteFileBeside(file.path, img)) return err;
-  file.image = std::move(img);
   for (size_t i = 0; i < file.entries.size(); ++i) {
     ResEntry& e = *file.entries[i];
     e.inImage = true;
     e.imageOffset = kDataStart + offsets[i] + 4;
-    e.imageLength = LoadBE32(&file.image[kDataStart + offsets[i]]);
+    e.imageLength = LoadBE32(&img[kDataStart + offsets[i]]);
     e.hasPending = false;
     e.pending.clear();
     e.pending.shrink_to_fit();
     e.attrs = static_cast<uint8_t>(e.attrs & ~resChanged);
   }
   file.mapChanged = false;
+  file.image.Hold(std::move(img));
   return noErr;
 }
 
@@ -505,7 +620,9 @@ void Forget(ResEntry& e) {
 OSErr Load(ResEntry& e) {
   if (e.loaded) return noErr;
   uint32_t length;
-  const uint8_t* bytes = StoredBytes(e, &length);
+  OSErr err = noErr;
+  const uint8_t* bytes = StoredBytes(e, &length, &err);
+  if (err != noErr) return err;
   SetHandleSize(e.handle, static_cast<int32_t>(length));
   if (MemError() != noErr) return MemError();
   if (length > 0) {
@@ -634,7 +751,7 @@ int16_t OpenResFile(const uint8_t* pascalPath) {
   }
   auto file = std::make_unique<ResFile>();
   file->path = path;
-  if (OSErr err = ReadWholeFile(path, &file->image)) {
+  if (OSErr err = file->image.Open(path)) {
     SetErr(err);
     return -1;
   }
@@ -912,9 +1029,7 @@ int32_t SizeResource(Handle resource) {
   }
   SetErr(noErr);
   if ((e->attrs & resChanged) && HandleValid(e->handle)) return GetHandleSize(e->handle);
-  uint32_t length;
-  StoredBytes(*e, &length);
-  return static_cast<int32_t>(length);
+  return static_cast<int32_t>(StoredLength(*e));
 }
 
 void AddResource(Handle data, ResType type, int16_t id, const uint8_t* name) {

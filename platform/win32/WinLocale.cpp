@@ -122,7 +122,10 @@ Facts FactsOfLocale(locale_t l) {
 }
 
 Facts ReadFacts() {
-  LocalePtr l(newlocale(LC_ALL_MASK, gLocaleName ? gLocaleName->c_str() : "", static_cast<locale_t>(0)));
+  // Only the categories the facts come from are loaded: each is files of
+  // its own to find, open and map.
+  LocalePtr l(newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_TIME_MASK, gLocaleName ? gLocaleName->c_str() : "",
+                        static_cast<locale_t>(0)));
   if (!l) return UnitedStatesFacts();
   Facts f = FactsOfLocale(l.get());
   // The code set of the texts; the conversion below reads UTF-8 and Latin-1.

@@ -24,8 +24,8 @@ constexpr int64_t kMaxPosition = int64_t{1} << 28;
 // A chain of parents longer than this is taken as a cycle.
 constexpr int kMaxDepth = 256;
 // The screen shows white where no window is, and window frames in grey.
-constexpr uint32_t kDesktopPixel = 0xFFFFFF;
-constexpr uint32_t kClientPixel = 0xFFFFFF;
+constexpr uint32_t kDesktopPixel = kGdiScreenWhite;
+constexpr uint32_t kClientPixel = kGdiScreenWhite;
 constexpr uint32_t kFramePixel = 0x808080;
 
 struct Table {
@@ -86,11 +86,15 @@ GdiRegion ScreenBounds() {
   return s ? GdiRegion(RECT{0, 0, s->width, s->height}) : GdiRegion();
 }
 
+// White is what the screen shows where nothing drew: the pixels go back to
+// it without being written where they can.
 void FillScreen(const GdiRegion& region, uint32_t pixel) {
+  if (pixel == kGdiScreenWhite) return GdiWhitenScreen(region);
   std::shared_ptr<GdiSurface> s = GdiScreenSurface();
   if (!s) return;
   GdiRegion r = GdiRegion::Combine(region, ScreenBounds(), RGN_AND);
   for (const RECT& rc : r.Rects()) {
+    GdiHoldScreen(rc);
     for (int32_t y = rc.top; y < rc.bottom; ++y)
       GdiFillColorBytes(s->Row(y) + 4 * ptrdiff_t{rc.left}, pixel, rc.right - rc.left, s->bitsPerPixel);
   }
@@ -231,38 +235,67 @@ void WinApplyExposure(const WinExposure& before, uintptr_t moved, POINT delta) {
   auto inCarried = [&](uintptr_t k) {
     return std::find(carried.begin(), carried.end(), k) != carried.end();
   };
-  // The pixels that travel with the moved windows, copied out first.
-  std::shared_ptr<GdiSurface> old;
-  if (!carried.empty() && (delta.x != 0 || delta.y != 0)) old = GdiCopySurface(*screen);
+  const bool moving = !carried.empty() && (delta.x != 0 || delta.y != 0);
 
-  GdiRegion covered;
+  // Each window's parts now and before (those of the moved windows where
+  // they have gone), and what of the moved windows still shows: it keeps
+  // its pixels (children copy the same ones).
+  struct Parts {
+    uintptr_t key;
+    GdiRegion frame, client, prevFrame, prevClient, keep;
+  };
+  std::vector<Parts> parts;
+  parts.reserve(T().windows.size());
+  GdiRegion covered, travels;
   for (auto& [key, e] : T().windows) {
-    GdiRegion frame = WinVisibleFrame(key);
-    GdiRegion client = WinVisibleClient(key);
-    if (e.parent == 0) covered = GdiRegion::Combine(covered, frame, RGN_OR);
-    GdiRegion prevFrame, prevClient;
+    Parts p{key, WinVisibleFrame(key), WinVisibleClient(key), {}, {}, {}};
+    if (e.parent == 0) covered = GdiRegion::Combine(covered, p.frame, RGN_OR);
     if (auto it = before.before.find(key); it != before.before.end()) {
-      prevFrame = it->second.first;
-      prevClient = it->second.second;
+      p.prevFrame = it->second.first;
+      p.prevClient = it->second.second;
     }
     if (inCarried(key)) {
-      prevFrame.Offset(delta.x, delta.y);
-      prevClient.Offset(delta.x, delta.y);
-      // The frame goes along with the content (children copy the same pixels).
-      GdiRegion keep = GdiRegion::Combine(frame, prevFrame, RGN_AND);
-      if (old) {
-        for (const RECT& rc : keep.Rects()) {
-          for (int32_t y = rc.top; y < rc.bottom; ++y) {
-            GdiCopyColorBytes(screen->Row(y) + 4 * ptrdiff_t{rc.left},
-                              old->Row(y - delta.y) + 4 * (ptrdiff_t{rc.left} - delta.x), rc.right - rc.left,
-                              screen->bitsPerPixel);
-          }
+      p.prevFrame.Offset(delta.x, delta.y);
+      p.prevClient.Offset(delta.x, delta.y);
+      if (moving) {
+        p.keep = GdiRegion::Combine(p.frame, p.prevFrame, RGN_AND);
+        travels = GdiRegion::Combine(travels, p.keep, RGN_OR);
+      }
+    }
+    parts.push_back(std::move(p));
+  }
+  // The pixels that travel, read out first from where they were: only
+  // those, as the screen shows them.
+  const RECT reach = travels.Bounds();
+  std::shared_ptr<GdiSurface> old;
+  if (!travels.IsEmpty()) {
+    old = GdiSurface::Create(reach.right - reach.left, reach.bottom - reach.top, 32, 4, false);
+    if (!old) travels = GdiRegion();
+    for (const RECT& rc : travels.Rects()) {
+      GdiReadScreen(RECT{rc.left - delta.x, rc.top - delta.y, rc.right - delta.x, rc.bottom - delta.y},
+                    old->Row(rc.top - reach.top) + 4 * ptrdiff_t{rc.left - reach.left}, old->stride);
+    }
+  }
+
+  for (Parts& p : parts) {
+    WinWindowEntry& e = T().windows.at(p.key);
+    const GdiRegion& frame = p.frame;
+    const GdiRegion& client = p.client;
+    const GdiRegion& prevFrame = p.prevFrame;
+    const GdiRegion& prevClient = p.prevClient;
+    if (old) {
+      for (const RECT& rc : p.keep.Rects()) {
+        GdiHoldScreen(rc);
+        for (int32_t y = rc.top; y < rc.bottom; ++y) {
+          GdiCopyColorBytes(screen->Row(y) + 4 * ptrdiff_t{rc.left},
+                            old->Row(y - reach.top) + 4 * ptrdiff_t{rc.left - reach.left}, rc.right - rc.left,
+                            screen->bitsPerPixel);
         }
       }
     }
     GdiRegion fresh = GdiRegion::Combine(client, prevClient, RGN_DIFF);
     FillScreen(fresh, kClientPixel);
-    RECT clientRect = ClientScreenRect(key);
+    RECT clientRect = ClientScreenRect(p.key);
     GdiRegion border = GdiRegion::Combine(frame, GdiRegion(clientRect), RGN_DIFF);
     GdiRegion prevBorder = GdiRegion::Combine(prevFrame, prevClient, RGN_DIFF);
     FillScreen(GdiRegion::Combine(border, prevBorder, RGN_DIFF), kFramePixel);

@@ -139,6 +139,7 @@ bool GdiCaptureBlit(GdiDC& dc, const GdiCall& call, GdiBlitCapture* out) {
   RECT inside{std::max<LONG>(box.left, 0), std::max<LONG>(box.top, 0),
               std::min<LONG>(box.right, s->width), std::min<LONG>(box.bottom, s->height)};
   if (inside.right <= inside.left || inside.bottom <= inside.top) return false;
+  GdiHoldPixels(*src, inside);
 
   std::vector<RGBQUAD> mono;
   const std::vector<RGBQUAD>* table = nullptr;

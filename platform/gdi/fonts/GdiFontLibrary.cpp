@@ -29,6 +29,7 @@
 
 #include "platform/gdi/GdiFont.h"
 #include "platform/gdi/fonts/GdiFontInstance.h"
+#include "platform/gdi/fonts/GdiKeptFamilies.h"
 #include "platform/win32/WinLocale.h"
 
 #ifndef QV_FONT_CONFIG
@@ -49,6 +50,13 @@ void* FtRealloc(FT_Memory, long, long newSize, void* block) {
 FT_MemoryRec_ gFtMemory = {nullptr, FtAlloc, FtFree, FtRealloc};
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerName(const std::string& name) {
+  std::string key;
+  key.reserve(name.size());
+  for (char c : name) key.push_back(LowerAscii(c));
+  return key;
+}
 
 std::string FaceNameOf(const LOGFONTA& logFont) {
   return std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE));
@@ -186,6 +194,12 @@ std::string StandInRules() {
   }
   return rules + "</fontconfig>";
 }
+
+// A rule that gives a face name no font carries, asked with a fixed pitch,
+// the fixed-pitch fonts before the others.
+constexpr char kFixedPitch[] =
+    "<fontconfig><match target=\"pattern\"><test name=\"spacing\" compare=\"eq\"><const>mono</const></test>"
+    "<edit name=\"family\" mode=\"append_last\"><string>monospace</string></edit></match></fontconfig>";
 
 // Whether the configuration chosen is the pinned font set (platform/gdi/fonts/fonts.conf),
 // which the tests, the benchmarks and the demonstration draw with so that
@@ -408,6 +422,8 @@ FontLibrary::~FontLibrary() {
 
 void FontLibrary::LetGoOfConfiguration() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  KeepFamilies();
+  deferred_ = false;
   ForgetFamilyFonts();
   for (auto& [key, list] : candidates_) {
     for (Candidate& candidate : list) FcCharSetDestroy(candidate.charset);
@@ -417,13 +433,94 @@ void FontLibrary::LetGoOfConfiguration() {
   config_->Destroy();
 }
 
+namespace {
+
+// What a configuration read depends on besides its files: the variables
+// fontconfig finds its files by, those it takes the user's languages from
+// (which it adds to every pattern it matches), and the rules this library
+// adds to them.
+std::string ConfigurationIdentity(bool pinned) {
+  std::string identity = pinned ? "pinned\n" : "machine\n";
+  for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                               "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "FC_LANG", "LC_ALL",
+                               "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    identity += std::string(variable) + (value != nullptr ? "=" + std::string(value) : std::string(" unset")) + "\n";
+  }
+  return identity + kFixedPitch + StandInRules();
+}
+
+}  // namespace
+
 void FontLibrary::LoadConfiguration() {
   if (!freetype_) return;
+  const bool pinned = PinnedFontsChosen();
+  keptIdentity_ = ConfigurationIdentity(pinned);
+  keptPath_ = KeptFamiliesPath(pinned ? KeptFontCacheFolder(QV_FONT_CONFIG) : std::string(), keptIdentity_);
+  KeptFamilies kept;
+  if (ReadKeptFamilies(keptPath_, keptIdentity_, &kept)) {
+    deferred_ = true;
+    keptStamps_ = std::move(kept.stamps);
+    families_ = std::move(kept.families);
+    IndexFamilies();
+    for (auto& [key, match] : kept.matches) {
+      KnownMatch& known = matches_[key];
+      known.match.faceName = std::move(match.faceName);
+      known.match.synthesizeBold = match.synthesizeBold;
+      known.match.synthesizeItalic = match.synthesizeItalic;
+      known.match.symbolCodes = match.symbolCodes;
+      known.path = std::move(match.path);
+      known.index = match.index;
+    }
+    missingGlyphFamilies_ = std::move(kept.missingGlyphFamilies);
+    return;
+  }
+  ReadConfiguration(true);
+  if (config_->config) {
+    keptStamps_ = StampsOf(config_->config);
+    keptChanged_ = true;
+    KeepFamilies();
+  }
+}
+
+bool FontLibrary::HasConfiguration() const { return deferred_ || config_->config != nullptr; }
+
+void FontLibrary::EnsureConfiguration() {
+  if (!deferred_) return;
+  deferred_ = false;
+  ReadConfiguration(false);
+  if (!config_->config) return;
+  const std::string stamps = StampsOf(config_->config);
+  if (stamps == keptStamps_) return;
+  // Kept from files that changed since: made again from the configuration.
+  keptStamps_ = stamps;
+  families_.clear();
+  CollectFamilies();
+  matches_.clear();
+  missingGlyphFamilies_.clear();
+  keptChanged_ = true;
+}
+
+void FontLibrary::KeepFamilies() {
+  if (!keptChanged_ || !keepable_ || keptPath_.empty() || keptStamps_.empty()) return;
+  keptChanged_ = false;
+  KeptFamilies kept;
+  kept.stamps = keptStamps_;
+  kept.families = families_;
+  for (const auto& [key, known] : matches_) {
+    kept.matches[key] = KeptMatch{known.match.faceName, known.match.synthesizeBold, known.match.synthesizeItalic,
+                                  known.match.symbolCodes, known.path, known.index};
+  }
+  kept.missingGlyphFamilies = missingGlyphFamilies_;
+  WriteKeptFamilies(keptPath_, keptIdentity_, kept);
+}
+
+void FontLibrary::ReadConfiguration(bool collect) {
   FcConfig* config = FcConfigCreate();
   if (!config) return;
   config_->Take(config);
   if (!PinnedFontsChosen()) {
-    LoadMachineConfiguration();
+    LoadMachineConfiguration(collect);
     return;
   }
   if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(QV_FONT_CONFIG), FcTrue)) {
@@ -455,7 +552,7 @@ void FontLibrary::LoadConfiguration() {
   }
   FcConfigBuildFonts(config);
   if (!scratch.empty()) std::filesystem::remove_all(scratch, error);
-  CollectFamilies();
+  if (collect) CollectFamilies();
 }
 
 // The machine's fonts, aliases and fallback order, as fontconfig's own
@@ -464,22 +561,22 @@ void FontLibrary::LoadConfiguration() {
 // after its rules, so that they come before the families its own aliases
 // add, and before them a rule that gives a face name no font carries, asked
 // with a fixed pitch, the fixed-pitch fonts before the others.
-void FontLibrary::LoadMachineConfiguration() {
+void FontLibrary::LoadMachineConfiguration(bool collect) {
   FcConfig* config = config_->config;
-  static const char kFixedPitch[] =
-      "<fontconfig><match target=\"pattern\"><test name=\"spacing\" compare=\"eq\"><const>mono</const></test>"
-      "<edit name=\"family\" mode=\"append_last\"><string>monospace</string></edit></match></fontconfig>";
   FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFixedPitch), FcTrue);
   if (!FcConfigParseAndLoad(config, nullptr, FcTrue)) return;
   const std::string standIns = StandInRules();
   FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(standIns.c_str()), FcTrue);
   FcConfigBuildFonts(config);
-  CollectFamilies();
+  if (collect) CollectFamilies();
 }
 
 bool FontLibrary::AddFontFile(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  EnsureConfiguration();
   if (!config_->config) return false;
+  // The families and matches from here on hold a font of this process's own.
+  keepable_ = false;
   if (!FcConfigAppFontAddFile(config_->config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
     return false;
   }
@@ -506,16 +603,6 @@ bool AddPrivateFontFile(const char* path) {
   return path != nullptr && FontLibrary::Get()->AddFontFile(path);
 }
 
-namespace {
-
-std::string LowerName(const std::string& name) {
-  std::string key;
-  key.reserve(name.size());
-  for (char c : name) key.push_back(LowerAscii(c));
-  return key;
-}
-
-}  // namespace
 
 void FontLibrary::CollectFamilies() {
   // Lower-cased whole name -> family and the styles it has; the first
@@ -619,17 +706,25 @@ void FontLibrary::CollectFamilies() {
     listed.push_back(std::move(made));
   }
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
-  familyIndex_.clear();
   for (Listed& family : listed) {
     std::vector<FamilyStyle> present;
     for (int slot = 0; slot < 4; ++slot) {
       if (family.filled[slot]) present.push_back(std::move(family.info.styles[slot]));
     }
     family.info.styles = std::move(present);
-    familyIndex_.emplace(family.key, families_.size());
-    if (family.info.configName.size() >= LF_FACESIZE)
-      familyIndex_.emplace(LowerName(family.info.configName), families_.size());
     families_.push_back(std::move(family.info));
+  }
+  IndexFamilies();
+}
+
+void FontLibrary::IndexFamilies() {
+  // A family is found by the name it is listed by (the lower-cased key it
+  // was sorted by), and a long one by its whole name too; the first family
+  // of a name keeps it.
+  familyIndex_.clear();
+  for (size_t i = 0; i < families_.size(); ++i) {
+    familyIndex_.emplace(LowerName(families_[i].name), i);
+    if (families_[i].configName.size() >= LF_FACESIZE) familyIndex_.emplace(LowerName(families_[i].configName), i);
   }
 }
 
@@ -669,7 +764,7 @@ std::shared_ptr<FaceFile> FontLibrary::OpenFace(const std::string& path, int ind
 
 FaceMatch FontLibrary::Match(const LOGFONTA& logFont) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!config_->config || families_.empty()) return FaceMatch();
+  if (!HasConfiguration() || families_.empty()) return FaceMatch();
   // What decides the match: the face name as asked, the weight, the slant
   // and whether a fixed pitch is asked for. Each is matched once: every DC
   // that selects a font realizes it again, and the configuration's match
@@ -679,10 +774,13 @@ FaceMatch FontLibrary::Match(const LOGFONTA& logFont) {
                           (logFont.lfItalic ? "i" : "") + (AsksFixedPitch(logFont) ? "m" : "");
   auto known = matches_.find(key);
   if (known == matches_.end()) {
+    EnsureConfiguration();
+    if (!config_->config || families_.empty()) return FaceMatch();
     KnownMatch made;
     made.match = MatchAnew(logFont, made.path, made.index);
     made.match.file.reset();
     known = matches_.emplace(key, std::move(made)).first;
+    keptChanged_ = true;
   }
   FaceMatch result = known->second.match;
   if (known->second.path.empty()) return result;
@@ -891,6 +989,8 @@ std::string FontLibrary::FallbackFamily(const LOGFONTA& logFont, const char32_t*
                                         const std::function<bool(const std::string&)>& takes,
                                         Presentation presentation) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!HasConfiguration() || families_.empty()) return std::string();
+  EnsureConfiguration();
   if (!config_->config || families_.empty()) return std::string();
   // `takes` realizes fonts, which may sort lists of their own: a map's
   // entries stay where they are. An emoji asked in colour or in black and
@@ -913,10 +1013,12 @@ std::string FontLibrary::FallbackFamily(const LOGFONTA& logFont, const char32_t*
 
 std::string FontLibrary::MissingGlyphFamily(const LOGFONTA& logFont) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!config_->config || families_.empty()) return std::string();
+  if (!HasConfiguration() || families_.empty()) return std::string();
   const std::string key = SortKey(logFont);
   auto known = missingGlyphFamilies_.find(key);
   if (known != missingGlyphFamilies_.end()) return known->second;
+  EnsureConfiguration();
+  if (!config_->config || families_.empty()) return std::string();
   // Each family as it would draw in the asked style: the file that style
   // resolves to is the one whose mark would show.
   std::string family;
@@ -934,6 +1036,7 @@ std::string FontLibrary::MissingGlyphFamily(const LOGFONTA& logFont) {
     }
   }
   missingGlyphFamilies_.emplace(key, family);
+  keptChanged_ = true;
   return family;
 }
 

@@ -1,7 +1,9 @@
 // The process-wide font machinery of the GDI stand-in: a FreeType library with
 // fixed hinting, a fontconfig configuration (the machine's own, or ours over
 // the pinned fonts, fonts.conf beside this file), face matching for a
-// LOGFONTA, and the families that font enumeration reports.
+// LOGFONTA, and the families that font enumeration reports. The families
+// and the matches made are kept between starts (GdiKeptFamilies.h): a start
+// that finds them reads the configuration only when it needs more.
 #pragma once
 
 #include <cstdint>
@@ -180,14 +182,27 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   std::shared_ptr<FaceFile> OpenFace(const std::string& path, int index);
 
   // Gives back what fontconfig gave: the configuration and what was made
-  // from it; the library then matches nothing, its opened faces stay.
+  // from it; the library then matches nothing, its opened faces stay. The
+  // families and matches are kept first, when there is something new to keep.
   void LetGoOfConfiguration();
 
  private:
   FontLibrary();
+  // Takes the kept families and matches, or else reads the configuration.
   void LoadConfiguration();
-  void LoadMachineConfiguration();
+  // Reads the configuration (with the families when `collect`).
+  void ReadConfiguration(bool collect);
+  void LoadMachineConfiguration(bool collect);
+  // Reads the configuration now, where the kept families stood for it; the
+  // families are made again, and the kept matches forgotten, when the files
+  // they were kept from changed meanwhile.
+  void EnsureConfiguration();
+  // A configuration read, or one kept families stand for.
+  bool HasConfiguration() const;
+  void KeepFamilies();
   void CollectFamilies();
+  // familyIndex_ made anew from families_.
+  void IndexFamilies();
   // The family name a pattern asks for a face name by: the whole name of the
   // family listed by its first 31 characters, else the name itself.
   std::string PatternFamily(const std::string& faceName) const;
@@ -206,6 +221,14 @@ class FontLibrary : public std::enable_shared_from_this<FontLibrary> {
   FT_Library freetype_ = nullptr;
   struct FcConfigHolder;
   std::unique_ptr<FcConfigHolder> config_;
+  // Where the families are kept, for which configuration (its identity),
+  // and the stamps of the files they were made from.
+  std::string keptPath_;
+  std::string keptIdentity_;
+  std::string keptStamps_;
+  bool deferred_ = false;      // the families and matches are the kept ones; no configuration read
+  bool keptChanged_ = false;   // something to keep that the kept file lacks
+  bool keepable_ = true;       // no font file added while running
   std::vector<FamilyInfo> families_;
   // Lower-cased listed names, and lower-cased whole names that differ from
   // them, to the index of their family.
