@@ -129,6 +129,33 @@ inline uint32_t SkipOrdinaryUnits(const uint8_t* s, uint32_t at, uint32_t size) 
   return at;
 }
 
+// The end of the run of ordinary units below `limit` that begins at `at`
+// (at most `size`): text that holds none of the characters a walker looks
+// for, stepped over eight units at a time; the unit there is read one by
+// one.
+inline uint32_t SkipOrdinaryUnitsBelow(const uint8_t* s, uint32_t at, uint32_t size, char16_t limit) {
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    const __m128i high = _mm_set1_epi16(int16_t(0xFFE0));
+    const __m128i below = _mm_set1_epi16(int16_t(limit - 1));
+    const __m128i zero = _mm_setzero_si128();
+    while (size - at >= 16) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(units, high), zero);
+      const __m128i inside = _mm_cmpeq_epi16(_mm_subs_epu16(units, below), zero);
+      if (_mm_movemask_epi8(_mm_andnot_si128(control, inside)) != 0xFFFF) break;
+      at += 16;
+    }
+  }
+#endif
+  while (size - at >= 2) {
+    const uint16_t unit = StreamUnit(s + at);
+    if (unit < 32 || unit >= limit) break;
+    at += 2;
+  }
+  return at;
+}
+
 inline bool IsBreakCode(uint16_t code) { return code == xMorvaElementCode::ColBreak || code == xMorvaElementCode::PageBreak; }
 // 32 and U+2000 to U+200B.
 constexpr bool IsSpaceUnit(char16_t unit) { return unit == 32 || (unit >= 0x2000 && unit <= 0x200B); }

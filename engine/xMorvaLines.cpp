@@ -578,6 +578,9 @@ int32_t xMorvaLines::Recompose(xMorvaFont& font, uint32_t start, uint32_t oldEnd
 
 VTextLanguage xMorvaLines::ParagraphLanguage(const uint8_t* stream, uint32_t at, uint32_t size) {
   while (at + 2 <= size) {
+    // The bulk of a paragraph is text below the first kana.
+    at = SkipOrdinaryUnitsBelow(stream, at, size, 0x3041);
+    if (at + 2 > size) break;
     const char16_t unit = StreamUnit(stream + at);
     if (unit == kUnitParagraphEnd) break;
     if (unit != 0) {

@@ -113,10 +113,14 @@ TEST(UnitRuns, EndAtTheFirstStoppingUnit) {
     uint16_t unit;
     bool endsCharacters;  // 0 only
     bool endsOrdinary;    // below 32
+    bool endsBelowKana;   // below 32, or from the first kana (U+3041) on
   };
-  const Case cases[] = {{0, true, true},        {13, false, true},      {31, false, true},
-                        {1, false, true},       {32, false, false},     {0x0100, false, false},
-                        {0x2000, false, false}, {0xFFFF, false, false}, {0x0120, false, false}};
+  const Case cases[] = {{0, true, true, true},           {13, false, true, true},
+                        {31, false, true, true},         {1, false, true, true},
+                        {32, false, false, false},       {0x0100, false, false, false},
+                        {0x2000, false, false, false},   {0xFFFF, false, false, true},
+                        {0x0120, false, false, false},   {0x3040, false, false, false},
+                        {0x3041, false, false, true},    {0x8000, false, false, true}};
   for (const Case& c : cases) {
     for (uint32_t start = 0; start < 6; ++start) {
       for (uint32_t place = start; place < 41; ++place) {
@@ -128,6 +132,8 @@ TEST(UnitRuns, EndAtTheFirstStoppingUnit) {
             << c.unit << " at " << place << " from " << start;
         EXPECT_EQ(SkipOrdinaryUnits(bytes.data(), 2 * start, size), c.endsOrdinary ? 2 * place : size)
             << c.unit << " at " << place << " from " << start;
+        EXPECT_EQ(SkipOrdinaryUnitsBelow(bytes.data(), 2 * start, size, 0x3041), c.endsBelowKana ? 2 * place : size)
+            << c.unit << " at " << place << " from " << start;
       }
     }
   }
@@ -135,6 +141,7 @@ TEST(UnitRuns, EndAtTheFirstStoppingUnit) {
   const Bytes odd = {'a', 0, 'b', 0, 'c'};
   EXPECT_EQ(SkipCharacterUnits(odd.data(), 0, 5), 4u);
   EXPECT_EQ(SkipOrdinaryUnits(odd.data(), 0, 5), 4u);
+  EXPECT_EQ(SkipOrdinaryUnitsBelow(odd.data(), 0, 5, 0x3041), 4u);
 }
 
 TEST_F(SelectionTest, ArgumentsAreClampedOrRefused) {
