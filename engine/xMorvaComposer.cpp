@@ -766,19 +766,14 @@ void xMorvaComposer::PassRunBreak() {
 // it again from there (ForgetRun): a composition begun at any line finds
 // the places a whole one finds. A long run is read a piece at a time.
 void xMorvaComposer::FindRunBreaks(uint32_t from) {
-  constexpr size_t kEdgeContext = 16;
+  constexpr int32_t kEdgeContext = 16;
   constexpr size_t kPiece = 192;
-  std::u16string units;
-  for (uint32_t at = fLineStart; at < from;) {
-    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
-    if (item.kind == StreamItem::kUnit) {
-      units.push_back(item.unit);
-    } else if (item.kind != StreamItem::kRecord) {
-      units.clear();
-    }
-    at += std::max<uint32_t>(item.size, 2);
-  }
-  if (units.size() > kEdgeContext) units.erase(0, units.size() - kEdgeContext);
+  // The line's units before the run, after the last element there.
+  const int32_t count = LineUnitsBefore(from);
+  const char16_t* line = fLineUnits.units.data();
+  int32_t first = count;
+  while (first > 0 && count - first < kEdgeContext && line[first - 1] != 0) --first;
+  std::u16string units(line + first, line + count);
   const size_t before = units.size();
   // The byte after each unit of the run, then after each of the text after
   // it where the line may break too.
@@ -954,25 +949,42 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
 
 bool xMorvaComposer::ContinuesCluster(uint32_t at) const {
   if (fElementEnd != 0 || at <= fLineStart || at >= fSize) return false;
-  // The line's units before it (an element as 0), then its own code point:
-  // a line starts at a cluster edge, so they are all the context the rules
-  // need.
-  std::u16string units;
-  for (uint32_t from = fLineStart; from < at;) {
-    const StreamItem item = ReadStreamItem(fS + from, fSize - from);
-    if (item.kind != StreamItem::kRecord) units.push_back(item.kind == StreamItem::kUnit ? item.unit : char16_t(0));
-    from += std::max<uint32_t>(item.size, 2);
-  }
+  // The line's units before it, then its own code point: a line starts at
+  // a cluster edge, so they are all the context the rules need, and of
+  // them the rules read the last few (ClusterContextStart).
+  const int32_t before = LineUnitsBefore(at);
   const uint32_t unitAt = PastRecords(fS, at, fSize);
   const StreamItem next = ReadStreamItem(fS + unitAt, fSize - unitAt);
-  if (units.empty() || next.kind != StreamItem::kUnit) return false;
-  const auto before = int32_t(units.size());
-  units.push_back(next.unit);
-  if (StartsPair(fS, unitAt, fSize)) units.push_back(UnitPastRecords(fS, unitAt + 2, fSize));
+  if (before == 0 || next.kind != StreamItem::kUnit) return false;
+  const char16_t* units = fLineUnits.units.data();
+  const int32_t first = ClusterContextStart(units, before, kClusterContextUnits);
+  char16_t window[kClusterContextUnits + 5];
+  int32_t count = before - first;
+  std::copy(units + first, units + before, window);
+  window[count++] = next.unit;
+  if (StartsPair(fS, unitAt, fSize)) window[count++] = UnitPastRecords(fS, unitAt + 2, fSize);
   // Nor is a letter parted from the virama that links it to the units
   // before: the two are one shape.
-  return !IsClusterBoundary(units.data(), int32_t(units.size()), before) ||
-         IsLinkedLetter(units.data(), before, CodePointAt(units.data(), int32_t(units.size()), before));
+  return !IsClusterBoundary(window, count, before - first) ||
+         IsLinkedLetter(units, before, CodePointAt(window, count, before - first));
+}
+
+int32_t xMorvaComposer::LineUnitsBefore(uint32_t at) const {
+  LineUnits& line = fLineUnits;
+  if (line.lineStart != fLineStart) {
+    line.lineStart = line.to = fLineStart;
+    line.units.clear();
+    line.bytes.clear();
+  }
+  while (line.to < at) {
+    const StreamItem item = ReadStreamItem(fS + line.to, fSize - line.to);
+    if (item.kind != StreamItem::kRecord) {
+      line.units.push_back(item.kind == StreamItem::kUnit ? item.unit : char16_t(0));
+      line.bytes.push_back(line.to);
+    }
+    line.to += std::max<uint32_t>(item.size, 2);
+  }
+  return int32_t(std::lower_bound(line.bytes.begin(), line.bytes.end(), at) - line.bytes.begin());
 }
 
 // Inline where it is asked at every break character: nothing below U+0300

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/xMorvaProperties.h"
@@ -215,6 +216,10 @@ class xMorvaComposer {
   // tone, a joined emoji, a flag's second half, a jamo of a syllable):
   // the line is never broken there.
   bool ContinuesCluster(uint32_t at) const;
+  // How many of the line's units (fLineUnits) stand before byte `at`,
+  // gathered up to there: what the cluster test and a run's breaks read
+  // of the line before a place.
+  int32_t LineUnitsBefore(uint32_t at) const;
   // Whether a break opportunity after the code point `unit`, before byte
   // `byteAfter`, falls inside such a character (a jamo before the rest of
   // its syllable, a mark after a space); never inside an element's text
@@ -308,6 +313,18 @@ class xMorvaComposer {
   bool fBreakBeforeRun = false;
   // The line being built began inside the text whose breaks a run found.
   bool fLineInRun = false;
+  // The units of the line being built (an element as 0), each with its
+  // byte, gathered from the line's start as far as the cluster test or a
+  // run's breaks have asked: what comes before a place is read here, not
+  // by walking the line again, so that a line of one long character is
+  // composed in time linear in its length.
+  struct LineUnits {
+    uint32_t lineStart = UINT32_MAX;
+    uint32_t to = 0;  // the byte gathered up to
+    std::u16string units;
+    std::vector<uint32_t> bytes;
+  };
+  mutable LineUnits fLineUnits;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;
