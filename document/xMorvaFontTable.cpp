@@ -41,55 +41,6 @@ void xMorvaFontTable::Restamp() {
   fStamp = ++stamps;
 }
 
-int32_t xMorvaFontTable::Find(const VString& name) {
-  uint64_t key = 0;
-  uint64_t edition = 0;
-  if (!name.GetCompareKey(true, key, edition) || !Indexed(edition)) return fNames.Find(name);
-  // The names of the key that compare equal to it: the first of them.
-  int32_t first = -1;
-  for (auto [at, end] = fIndexes.equal_range(key); at != end; ++at) {
-    const int32_t index = at->second;
-    if (first > 0 && index > first) continue;
-    const VString* entry = fNames.GetAt(index);
-    if (entry != nullptr && entry->Compare(name, false) == 0) first = index;
-  }
-  return first;
-}
-
-bool xMorvaFontTable::Indexed(uint64_t edition) {
-  if (fIndexed && fIndexEdition == edition) return true;
-  fIndexes.clear();
-  fIndexed = false;
-  for (int32_t i = 1; i <= Count(); ++i) {
-    const VString* entry = fNames.GetAt(i);
-    if (entry == nullptr) continue;  // never found
-    uint64_t key = 0;
-    uint64_t made = 0;
-    if (!entry->GetCompareKey(false, key, made) || made != edition) {
-      fIndexes.clear();
-      return false;
-    }
-    fIndexes.emplace(key, i);
-  }
-  fIndexed = true;
-  fIndexEdition = edition;
-  return true;
-}
-
-void xMorvaFontTable::IndexLast() {
-  if (!fIndexed) return;
-  uint64_t key = 0;
-  uint64_t edition = 0;
-  const VString* last = fNames.GetAt(Count());
-  if (last == nullptr) return;  // never found
-  if (last->GetCompareKey(false, key, edition) && edition == fIndexEdition) {
-    fIndexes.emplace(key, Count());
-  } else {
-    fIndexes.clear();
-    fIndexed = false;
-  }
-}
-
 void xMorvaFontTable::Reset(const VString& defaultName) {
   Restamp();
   fNames.SetCount(0, true);
@@ -97,15 +48,14 @@ void xMorvaFontTable::Reset(const VString& defaultName) {
   fNames.AppendObject(NewName(defaultName), false);
   fKnown.SetCount(1, false);
   fKnown.SetBoolean(1, 1);
-  fIndexes.clear();
-  fIndexed = false;
+  fIndex.Forget();
 }
 
 bool xMorvaFontTable::SystemHasFont(VString& name, bool spelling) {
   if (gSystemServices == nullptr) return false;
   const VStringArray* list = gSystemServices->GetFontList(true);
   if (list == nullptr) return false;
-  const int32_t found = list->Find(name);
+  const int32_t found = gSystemServices->FindFontName(name);
   if (found <= 0) return false;
   if (spelling) {
     if (const VString* written = list->GetAt(found)) {
@@ -117,7 +67,7 @@ bool xMorvaFontTable::SystemHasFont(VString& name, bool spelling) {
 }
 
 int16_t xMorvaFontTable::IndexForName(VString& name) {
-  const int32_t found = Find(name);
+  const int32_t found = fIndex.Find(fNames, name);
   if (found > 0) return int16_t(found);
   if (Count() >= kMaxFonts) return 1;
   const bool known = SystemHasFont(name, true);
@@ -125,7 +75,7 @@ int16_t xMorvaFontTable::IndexForName(VString& name) {
 }
 
 int16_t xMorvaFontTable::AddNameAsWritten(const VString& name) {
-  const int32_t found = Find(name);
+  const int32_t found = fIndex.Find(fNames, name);
   if (found > 0) return int16_t(found);
   if (Count() >= kMaxFonts) return 1;
   VStrInHandle probe;
@@ -138,7 +88,7 @@ int16_t xMorvaFontTable::Append(const VString& name, bool known) {
   fNames.AppendObject(NewName(name), false);
   fKnown.SetCount(Count(), false);
   fKnown.SetBoolean(known ? 1 : 0, Count());
-  IndexLast();
+  fIndex.Appended(fNames);
   return int16_t(Count());
 }
 
@@ -180,8 +130,7 @@ bool xMorvaFontTable::Read(VStream& stream) {
   Restamp();
   fNames = names;
   fKnown = known;
-  fIndexes.clear();
-  fIndexed = false;
+  fIndex.Forget();
   return true;
 }
 

@@ -14,10 +14,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "framework/core/containers/VBooleanArray.h"
 #include "framework/core/containers/VStringArray.h"
+#include "framework/core/containers/VStringIndex.h"
 
 class VResourceFile;
 class VStream;
@@ -75,23 +75,11 @@ class xMorvaFontTable {
 
   // Gives the table the next stamp of one count shared by every table.
   void Restamp();
-  // The first index whose name compares equal to `name` (as the names'
-  // own Find compares), or -1.
-  int32_t Find(const VString& name);
-  // Whether the index of the names holds every name by its key of
-  // `edition`: made when first asked and made again when the keys' tables
-  // change; false, and emptied, when a name has no key.
-  bool Indexed(uint64_t edition);
-  // The index holds the last name appended.
-  void IndexLast();
 
   VStringArray fNames;
   VBooleanArray fKnown;
   uint64_t fStamp = 0;
-  // Beside the names, each name's index by its compare key
-  // (VString::GetCompareKey), so that a reader that defines thousands of
-  // fonts looks each up at once, not through all the names before it.
-  std::unordered_multimap<uint64_t, int32_t> fIndexes;
-  bool fIndexed = false;
-  uint64_t fIndexEdition = 0;
+  // Beside the names, so that a reader that defines thousands of fonts
+  // looks each up at once, not through all the names before it.
+  VStringIndex fIndex;
 };
