@@ -120,13 +120,15 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fRec.resumable = true;
   fRec.stops = CurrentStops();
   fFont.BeginLineAt(&fRec, 0, 0, fRec.available, true);
-  fLineM = fStretchM = fBeforeM = FontMetrics();
   NoteFont();
+  fLineM = fStretchM = fBeforeM = FontMetrics();
+  fFont.KeepWidths(true);
   fAt = start;
   return true;
 }
 
 void xMorvaComposer::End() {
+  fFont.KeepWidths(false);
   Flush();
   if (fLocked != nullptr) fLines.fEngine->UnlockStream();
 }
@@ -170,10 +172,23 @@ int32_t xMorvaComposer::Height(const Metrics& m, uint16_t flags) const {
 }
 
 xMorvaComposer::Metrics xMorvaComposer::FontMetrics() const {
+  // The face, size and style the font measures its metrics in (the
+  // running state's, fFontKey), with the effective size and underline
+  // kind that set the least descent, make them while the walk lasts.
+  const int32_t effectiveSize = fFont.GetEffectiveSize();
+  const int32_t underline = fFont.GetUnderlineKind();
+  for (int32_t i = 0; i < fKnownMetricsCount; ++i) {
+    const KnownMetrics& known = fKnownMetrics[i];
+    if (known.font == fFontKey && known.effectiveSize == effectiveSize && known.underline == underline)
+      return known.metrics;
+  }
   Metrics m;
   m.ascent = fFont.GetAscent();
   m.descent = fFont.GetDescent();
   m.fontHeight = m.ascent + m.descent;
+  fKnownMetrics[fNextKnownMetrics] = {fFontKey, effectiveSize, underline, m};
+  fNextKnownMetrics = (fNextKnownMetrics + 1) % kKnownMetrics;
+  fKnownMetricsCount = std::max(fKnownMetricsCount, fNextKnownMetrics == 0 ? kKnownMetrics : fNextKnownMetrics);
   return m;
 }
 

@@ -125,6 +125,8 @@ class xMorvaComposer {
   void StartNextLine(const xMorvaProperties& lineState, uint16_t flags, const Metrics& m);
   void CloseLine(const Metrics& m);
   int32_t Height(const Metrics& m, uint16_t flags) const;
+  // The running font's metrics, asked of the font once a walk for each
+  // face, size and style, effective size and underline kind.
   Metrics FontMetrics() const;
   std::shared_ptr<const xMorvaTabs> CurrentStops();
 
@@ -325,6 +327,17 @@ class xMorvaComposer {
     std::vector<uint32_t> bytes;
   };
   mutable LineUnits fLineUnits;
+  // The metrics FontMetrics asked for last, by what makes them.
+  struct KnownMetrics {
+    uint64_t font = 0;
+    int32_t effectiveSize = 0;
+    int32_t underline = 0;
+    Metrics metrics;
+  };
+  static constexpr int32_t kKnownMetrics = 8;
+  mutable KnownMetrics fKnownMetrics[kKnownMetrics];
+  mutable int32_t fKnownMetricsCount = 0;
+  mutable int32_t fNextKnownMetrics = 0;
   uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
   double fSoftWidth = 0;
   bool fLastWasParagraphEnd = false;

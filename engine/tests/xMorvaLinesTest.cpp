@@ -385,6 +385,23 @@ TEST_F(Composition, InterlineAddsFontHeightsAndZeroIsSingle) {
   }
 }
 
+// An underline met inside a line deepens the line to the room its kind
+// draws in, as one of the same font and size before it left none.
+TEST_F(Composition, AnUnderlineDeepensTheLineItIsMetOn) {
+  Load(Stream().Text(u"x"));
+  ASSERT_EQ(0, lines.ComposeAll(font));
+  const int32_t plain = lines.GetLine(0).height - lines.GetLine(0).ascent;
+  const int32_t t = font.GetLineThickness();
+  // Each row: the underline kind, the least descent it keeps.
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 3 * t}, {2, 3 * t}, {3, 5 * t}, {4, 4 * t}};
+  ASSERT_LT(plain, 5 * t);
+  for (const auto& [kind, least] : cases) {
+    Load(Stream().Text(u"x ").Record(kPropUnderline, kind).Text(u"y"));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    EXPECT_EQ(lines.GetLine(0).height - lines.GetLine(0).ascent, std::max(plain, least)) << kind;
+  }
+}
+
 TEST_F(Composition, ARecordThatCannotBeStoredIsReported) {
   Load(Stream().Text(u"a\rb\rc\r"));
   lines.SetRecordLimit(2);
