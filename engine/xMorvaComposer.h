@@ -219,8 +219,8 @@ class xMorvaComposer {
   // the line is never broken there.
   bool ContinuesCluster(uint32_t at) const;
   // How many of the line's units (fLineUnits) stand before byte `at`,
-  // gathered up to there: what the cluster test and a run's breaks read
-  // of the line before a place.
+  // gathered up to there: what the cluster test reads of the line before
+  // a place.
   int32_t LineUnitsBefore(uint32_t at) const;
   // Whether a break opportunity after the code point `unit`, before byte
   // `byteAfter`, falls inside such a character (a jamo before the rest of
@@ -315,9 +315,19 @@ class xMorvaComposer {
   bool fBreakBeforeRun = false;
   // The line being built began inside the text whose breaks a run found.
   bool fLineInRun = false;
+  uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
+  double fSoftWidth = 0;
+  bool fLastWasParagraphEnd = false;
+  bool fMetPageNumber = false;
+  // The line's metrics: fLineM raised by each font or size record as it is
+  // read, fBeforeM by what is placed (units, pictures, tabs) only, which a
+  // line that ends before the next unit or at a place to break holds.
+  Metrics fLineM;
+  Metrics fStretchM;
+  Metrics fBeforeM;
   // The units of the line being built (an element as 0), each with its
-  // byte, gathered from the line's start as far as the cluster test or a
-  // run's breaks have asked: what comes before a place is read here, not
+  // byte, gathered from the line's start as far as the cluster test has
+  // asked: what comes before a place is read here, not
   // by walking the line again, so that a line of one long character is
   // composed in time linear in its length.
   struct LineUnits {
@@ -338,16 +348,6 @@ class xMorvaComposer {
   mutable KnownMetrics fKnownMetrics[kKnownMetrics];
   mutable int32_t fKnownMetricsCount = 0;
   mutable int32_t fNextKnownMetrics = 0;
-  uint8_t* fSoftHyphen = nullptr;  // the pending one, shown
-  double fSoftWidth = 0;
-  bool fLastWasParagraphEnd = false;
-  bool fMetPageNumber = false;
-  // The line's metrics: fLineM raised by each font or size record as it is
-  // read, fBeforeM by what is placed (units, pictures, tabs) only, which a
-  // line that ends before the next unit or at a place to break holds.
-  Metrics fLineM;
-  Metrics fStretchM;
-  Metrics fBeforeM;
   // The metrics and the state the line being closed takes its height
   // from.
   Metrics fClosedM;

@@ -179,10 +179,6 @@ class xMorvaFont : public VObject {
   // RunEndWidth of the units measured since the run began, the last one
   // the unit at hand.
   double WidthAfterRecent();
-  // RunUnitWidth of a unit below 256 where widths are kept: asked of the
-  // port, and kept, when its font's kept widths lack it.
-  double KeptUnitWidth(uint16_t unit);
-  void ForgetKeptWidths();
   // Notes a unit measured on the run, of which the last kRecentCapacity are
   // kept.
   void NoteRecent(uint16_t unit) {
@@ -306,6 +302,10 @@ class xMorvaFont : public VObject {
   // choose its face.
   static constexpr int32_t kRecentCapacity = 64;
   char16_t fRecent[kRecentCapacity] = {};
+  // RunUnitWidth of a unit below 256 where widths are kept: asked of the
+  // port, and kept, when its font's kept widths lack it.
+  double KeptUnitWidth(uint16_t unit);
+  void ForgetKeptWidths();
   // The widths kept while a walk asks for them (KeepWidths), of the last
   // few fonts of the port, each named by its width entry's serial (0:
   // none): for each unit below 256, whether its width is kept, whether its
