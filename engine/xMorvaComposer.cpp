@@ -781,19 +781,14 @@ void xMorvaComposer::PassRunBreak() {
 // it again from there (ForgetRun): a composition begun at any line finds
 // the places a whole one finds. A long run is read a piece at a time.
 void xMorvaComposer::FindRunBreaks(uint32_t from) {
-  constexpr size_t kEdgeContext = 16;
+  constexpr int32_t kEdgeContext = 16;
   constexpr size_t kPiece = 192;
-  std::u16string units;
-  for (uint32_t at = fLineStart; at < from;) {
-    const StreamItem item = ReadStreamItem(fS + at, fSize - at);
-    if (item.kind == StreamItem::kUnit) {
-      units.push_back(item.unit);
-    } else if (item.kind != StreamItem::kRecord) {
-      units.clear();
-    }
-    at += std::max<uint32_t>(item.size, 2);
-  }
-  if (units.size() > kEdgeContext) units.erase(0, units.size() - kEdgeContext);
+  // The line's units before the run, after the last element there.
+  const int32_t count = LineUnitsBefore(from);
+  const char16_t* line = fLineUnits.units.data();
+  int32_t first = count;
+  while (first > 0 && count - first < kEdgeContext && line[first - 1] != 0) --first;
+  std::u16string units(line + first, line + count);
   const size_t before = units.size();
   // The byte after each unit of the run, then after each of the text after
   // it where the line may break too.

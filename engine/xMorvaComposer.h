@@ -219,8 +219,8 @@ class xMorvaComposer {
   // the line is never broken there.
   bool ContinuesCluster(uint32_t at) const;
   // How many of the line's units (fLineUnits) stand before byte `at`,
-  // gathered up to there: what the cluster test reads of the line before
-  // a place.
+  // gathered up to there: what the cluster test and a run's breaks read
+  // of the line before a place.
   int32_t LineUnitsBefore(uint32_t at) const;
   // Whether a break opportunity after the code point `unit`, before byte
   // `byteAfter`, falls inside such a character (a jamo before the rest of
@@ -326,8 +326,8 @@ class xMorvaComposer {
   Metrics fStretchM;
   Metrics fBeforeM;
   // The units of the line being built (an element as 0), each with its
-  // byte, gathered from the line's start as far as the cluster test has
-  // asked: what comes before a place is read here, not
+  // byte, gathered from the line's start as far as the cluster test or a
+  // run's breaks have asked: what comes before a place is read here, not
   // by walking the line again, so that a line of one long character is
   // composed in time linear in its length.
   struct LineUnits {
