@@ -48,13 +48,14 @@ void xMorvaFontTable::Reset(const VString& defaultName) {
   fNames.AppendObject(NewName(defaultName), false);
   fKnown.SetCount(1, false);
   fKnown.SetBoolean(1, 1);
+  fIndex.Forget();
 }
 
 bool xMorvaFontTable::SystemHasFont(VString& name, bool spelling) {
   if (gSystemServices == nullptr) return false;
   const VStringArray* list = gSystemServices->GetFontList(true);
   if (list == nullptr) return false;
-  const int32_t found = list->Find(name);
+  const int32_t found = gSystemServices->FindFontName(name);
   if (found <= 0) return false;
   if (spelling) {
     if (const VString* written = list->GetAt(found)) {
@@ -66,7 +67,7 @@ bool xMorvaFontTable::SystemHasFont(VString& name, bool spelling) {
 }
 
 int16_t xMorvaFontTable::IndexForName(VString& name) {
-  const int32_t found = fNames.Find(name);
+  const int32_t found = fIndex.Find(fNames, name);
   if (found > 0) return int16_t(found);
   if (Count() >= kMaxFonts) return 1;
   const bool known = SystemHasFont(name, true);
@@ -74,7 +75,7 @@ int16_t xMorvaFontTable::IndexForName(VString& name) {
 }
 
 int16_t xMorvaFontTable::AddNameAsWritten(const VString& name) {
-  const int32_t found = fNames.Find(name);
+  const int32_t found = fIndex.Find(fNames, name);
   if (found > 0) return int16_t(found);
   if (Count() >= kMaxFonts) return 1;
   VStrInHandle probe;
@@ -87,6 +88,7 @@ int16_t xMorvaFontTable::Append(const VString& name, bool known) {
   fNames.AppendObject(NewName(name), false);
   fKnown.SetCount(Count(), false);
   fKnown.SetBoolean(known ? 1 : 0, Count());
+  fIndex.Appended(fNames);
   return int16_t(Count());
 }
 
@@ -128,6 +130,7 @@ bool xMorvaFontTable::Read(VStream& stream) {
   Restamp();
   fNames = names;
   fKnown = known;
+  fIndex.Forget();
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "framework/core/containers/VBooleanArray.h"
 #include "framework/core/containers/VStringArray.h"
+#include "framework/core/containers/VStringIndex.h"
 
 class VResourceFile;
 class VStream;
@@ -78,4 +79,7 @@ class xMorvaFontTable {
   VStringArray fNames;
   VBooleanArray fKnown;
   uint64_t fStamp = 0;
+  // Beside the names, so that a reader that defines thousands of fonts
+  // looks each up at once, not through all the names before it.
+  VStringIndex fIndex;
 };

@@ -123,8 +123,9 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fRec.resumable = true;
   fRec.stops = CurrentStops();
   fFont.BeginLineAt(&fRec, 0, 0, fRec.available, true);
-  fLineM = fStretchM = fBeforeM = FontMetrics();
   NoteFont();
+  fLineM = fStretchM = fBeforeM = FontMetrics();
+  fFont.KeepWidths(true);
   fAt = start;
   // The starts of the paragraph's lines before, from which the units
   // before a place are read.
@@ -153,6 +154,7 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
 }
 
 void xMorvaComposer::End() {
+  fFont.KeepWidths(false);
   Flush();
   if (fLocked != nullptr) fLines.fEngine->UnlockStream();
 }
@@ -196,10 +198,23 @@ int32_t xMorvaComposer::Height(const Metrics& m, uint16_t flags) const {
 }
 
 xMorvaComposer::Metrics xMorvaComposer::FontMetrics() const {
+  // The face, size and style the font measures its metrics in (the
+  // running state's, fFontKey), with the effective size and underline
+  // kind that set the least descent, make them while the walk lasts.
+  const int32_t effectiveSize = fFont.GetEffectiveSize();
+  const int32_t underline = fFont.GetUnderlineKind();
+  for (int32_t i = 0; i < fKnownMetricsCount; ++i) {
+    const KnownMetrics& known = fKnownMetrics[i];
+    if (known.font == fFontKey && known.effectiveSize == effectiveSize && known.underline == underline)
+      return known.metrics;
+  }
   Metrics m;
   m.ascent = fFont.GetAscent();
   m.descent = fFont.GetDescent();
   m.fontHeight = m.ascent + m.descent;
+  fKnownMetrics[fNextKnownMetrics] = {fFontKey, effectiveSize, underline, m};
+  fNextKnownMetrics = (fNextKnownMetrics + 1) % kKnownMetrics;
+  fKnownMetricsCount = std::max(fKnownMetricsCount, fNextKnownMetrics == 0 ? kKnownMetrics : fNextKnownMetrics);
   return m;
 }
 
@@ -890,6 +905,15 @@ std::u16string xMorvaComposer::UnitsBefore(uint32_t from, size_t count) const {
     if (from - start >= 2 * count) break;
   }
   std::u16string units;
+  if (start == fLineStart && from >= fLineStart) {
+    // From the line's start: the line's units gathered once serve every
+    // piece of a long run, which would walk the line again each time.
+    const int32_t count16 = LineUnitsBefore(from);
+    const char16_t* line = fLineUnits.units.data();
+    int32_t first = count16;
+    while (first > 0 && size_t(count16 - first) < count && line[first - 1] != 0) --first;
+    return std::u16string(line + first, line + count16);
+  }
   for (uint32_t at = start; at < from;) {
     const StreamItem item = ReadStreamItem(fS + at, fSize - at);
     if (item.kind == StreamItem::kUnit) {
@@ -1161,25 +1185,42 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
 
 bool xMorvaComposer::ContinuesCluster(uint32_t at) const {
   if (fElementEnd != 0 || at <= fLineStart || at >= fSize) return false;
-  // The line's units before it (an element as 0), then its own code point:
-  // a line starts at a cluster edge, so they are all the context the rules
-  // need.
-  std::u16string units;
-  for (uint32_t from = fLineStart; from < at;) {
-    const StreamItem item = ReadStreamItem(fS + from, fSize - from);
-    if (item.kind != StreamItem::kRecord) units.push_back(item.kind == StreamItem::kUnit ? item.unit : char16_t(0));
-    from += std::max<uint32_t>(item.size, 2);
-  }
+  // The line's units before it, then its own code point: a line starts at
+  // a cluster edge, so they are all the context the rules need, and of
+  // them the rules read the last few (ClusterContextStart).
+  const int32_t before = LineUnitsBefore(at);
   const uint32_t unitAt = PastRecords(fS, at, fSize);
   const StreamItem next = ReadStreamItem(fS + unitAt, fSize - unitAt);
-  if (units.empty() || next.kind != StreamItem::kUnit) return false;
-  const auto before = int32_t(units.size());
-  units.push_back(next.unit);
-  if (StartsPair(fS, unitAt, fSize)) units.push_back(UnitPastRecords(fS, unitAt + 2, fSize));
+  if (before == 0 || next.kind != StreamItem::kUnit) return false;
+  const char16_t* units = fLineUnits.units.data();
+  const int32_t first = ClusterContextStart(units, before, kClusterContextUnits);
+  char16_t window[kClusterContextUnits + 5];
+  int32_t count = before - first;
+  std::copy(units + first, units + before, window);
+  window[count++] = next.unit;
+  if (StartsPair(fS, unitAt, fSize)) window[count++] = UnitPastRecords(fS, unitAt + 2, fSize);
   // Nor is a letter parted from the virama that links it to the units
   // before: the two are one shape.
-  return !IsClusterBoundary(units.data(), int32_t(units.size()), before) ||
-         IsLinkedLetter(units.data(), before, CodePointAt(units.data(), int32_t(units.size()), before));
+  return !IsClusterBoundary(window, count, before - first) ||
+         IsLinkedLetter(units, before, CodePointAt(window, count, before - first));
+}
+
+int32_t xMorvaComposer::LineUnitsBefore(uint32_t at) const {
+  LineUnits& line = fLineUnits;
+  if (line.lineStart != fLineStart) {
+    line.lineStart = line.to = fLineStart;
+    line.units.clear();
+    line.bytes.clear();
+  }
+  while (line.to < at) {
+    const StreamItem item = ReadStreamItem(fS + line.to, fSize - line.to);
+    if (item.kind != StreamItem::kRecord) {
+      line.units.push_back(item.kind == StreamItem::kUnit ? item.unit : char16_t(0));
+      line.bytes.push_back(line.to);
+    }
+    line.to += std::max<uint32_t>(item.size, 2);
+  }
+  return int32_t(std::lower_bound(line.bytes.begin(), line.bytes.end(), at) - line.bytes.begin());
 }
 
 // Inline where it is asked at every break character: nothing below U+0300

@@ -128,6 +128,8 @@ class xMorvaComposer {
   void StartNextLine(const xMorvaProperties& lineState, uint16_t flags, const Metrics& m);
   void CloseLine(const Metrics& m);
   int32_t Height(const Metrics& m, uint16_t flags) const;
+  // The running font's metrics, asked of the font once a walk for each
+  // face, size and style, effective size and underline kind.
   Metrics FontMetrics() const;
   std::shared_ptr<const xMorvaTabs> CurrentStops();
 
@@ -250,6 +252,10 @@ class xMorvaComposer {
   // tone, a joined emoji, a flag's second half, a jamo of a syllable):
   // the line is never broken there.
   bool ContinuesCluster(uint32_t at) const;
+  // How many of the line's units (fLineUnits) stand before byte `at`,
+  // gathered up to there: what the cluster test and a run's breaks read
+  // of the line before a place.
+  int32_t LineUnitsBefore(uint32_t at) const;
   // Whether a break opportunity after the code point `unit`, before byte
   // `byteAfter`, falls inside such a character (a jamo before the rest of
   // its syllable, a mark after a space); never inside an element's text
@@ -368,6 +374,29 @@ class xMorvaComposer {
   Metrics fLineM;
   Metrics fStretchM;
   Metrics fBeforeM;
+  // The units of the line being built (an element as 0), each with its
+  // byte, gathered from the line's start as far as the cluster test or a
+  // run's breaks have asked: what comes before a place is read here, not
+  // by walking the line again, so that a line of one long character is
+  // composed in time linear in its length.
+  struct LineUnits {
+    uint32_t lineStart = UINT32_MAX;
+    uint32_t to = 0;  // the byte gathered up to
+    std::u16string units;
+    std::vector<uint32_t> bytes;
+  };
+  mutable LineUnits fLineUnits;
+  // The metrics FontMetrics asked for last, by what makes them.
+  struct KnownMetrics {
+    uint64_t font = 0;
+    int32_t effectiveSize = 0;
+    int32_t underline = 0;
+    Metrics metrics;
+  };
+  static constexpr int32_t kKnownMetrics = 8;
+  mutable KnownMetrics fKnownMetrics[kKnownMetrics];
+  mutable int32_t fKnownMetricsCount = 0;
+  mutable int32_t fNextKnownMetrics = 0;
   // The metrics and the state the line being closed takes its height
   // from.
   Metrics fClosedM;

@@ -479,9 +479,9 @@ void xMorvaEngine::ReadUnits(const uint8_t* stream, int32_t first, int32_t count
 
 namespace {
 // How many units on either side of a position the cluster rules read when
-// its neighbours alone do not tell: more than any cluster a text holds
-// but a run of flags or of marks, which grows the window.
-constexpr int32_t kClusterContext = 32;
+// its neighbours alone do not tell (a run of flags or of marks grows the
+// window of a step).
+constexpr int32_t kClusterContext = kClusterContextUnits;
 constexpr int32_t kClusterContextLimit = 4096;
 // The units a step reads: enough to pass a character with its marks, or an
 // emoji with its skin tone, and tell the place after it.

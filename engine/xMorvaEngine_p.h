@@ -3,6 +3,7 @@
 // element bytes in a memory-manager handle.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -100,7 +101,11 @@ class xMorvaUnitBuffer {
   xMorvaUnitBuffer(const xMorvaUnitBuffer&) = delete;
   xMorvaUnitBuffer& operator=(const xMorvaUnitBuffer&) = delete;
 
-  // Makes room for `bytes` in all; false when the handle cannot grow.
+  // Makes room for `bytes` in all; false when the handle cannot grow. A
+  // handle that must grow grows by half its size at least, so that N bytes
+  // appended a few at a time cost N, not N times the resizes (where no
+  // more can be had, by what is asked alone). The bytes written are all
+  // that is handed over (Release).
   bool Reserve(uint64_t bytes) {
     if (fFailed) return false;
     if (bytes > uint64_t(INT32_MAX)) return Fail();
@@ -108,7 +113,10 @@ class xMorvaUnitBuffer {
       fHandle = gMemoryMgr->NewHandle(uint32_t(bytes), 0);
       return fHandle != 0 ? true : Fail();
     }
-    if (gMemoryMgr->GetHandleSize(fHandle) >= bytes) return true;
+    const uint32_t size = gMemoryMgr->GetHandleSize(fHandle);
+    if (size >= bytes) return true;
+    const uint64_t grown = std::min<uint64_t>(std::max<uint64_t>(bytes, uint64_t(size) + size / 2), INT32_MAX);
+    if (grown > bytes && gMemoryMgr->SetHandleSize(fHandle, uint32_t(grown))) return true;
     return gMemoryMgr->SetHandleSize(fHandle, uint32_t(bytes)) ? true : Fail();
   }
   bool Append(const void* data, uint32_t n) {

@@ -402,6 +402,17 @@ inline double xMorvaFont::ClusterUnitWidth(uint16_t unit, uint16_t before) {
 }
 
 inline double xMorvaFont::RunUnitWidth(uint16_t unit) {
+  if (fKeeping && unit < 256) {
+    // The width the port's font, made ready and unchanged since, was
+    // found to give the unit.
+    const KeptWidths* kept = fKeptNow;
+    const VCharWidthCache* entry = fPort->GetFontEntry();
+    const uint64_t bit = uint64_t(1) << (unit & 63);
+    if (kept != nullptr && entry != nullptr && (fPort->GetFontDirty() & VPort::kFontDirtyEntry) == 0 &&
+        entry->GetSerial() == kept->serial && (kept->known[unit >> 6] & bit) != 0)
+      return (kept->inRun[unit >> 6] & bit) != 0 ? WidthAfterRecent() : double(kept->widths[unit]);
+    return KeptUnitWidth(unit);
+  }
   bool inRun = false;
   const double width = double(fPort->CharWidth(unit, inRun));
   return inRun ? WidthAfterRecent() : width;
@@ -1155,4 +1166,45 @@ void xMorvaFont::DrawSpaceMark(int32_t x, int32_t y, int32_t width) {
   fPort->SetFillColor(ToColorRef(kMarkGrey));
   fPort->SetFillPatternIndex(6);
   fPort->PaintRect(cx - t / 2, cy - t / 2, t, t);
+}
+
+__attribute__((noinline)) double xMorvaFont::KeptUnitWidth(uint16_t unit) {
+  bool inRun = false;
+  const float width = fPort->CharWidth(unit, inRun);
+  // Kept for the font the port made ready for it, where the port measured
+  // the unit (a page of widths it could not make is asked again).
+  const VCharWidthCache* entry = fPort->GetFontEntry();
+  if (entry != nullptr && (fPort->GetFontDirty() & VPort::kFontDirtyEntry) == 0 && entry->HasPage(unit)) {
+    KeptWidths* kept = fKeptNow;
+    if (kept == nullptr || kept->serial != entry->GetSerial()) {
+      kept = nullptr;
+      for (int32_t i = 0; i < kKeptFonts && kept == nullptr; ++i) {
+        if (fKept[i].serial == entry->GetSerial()) kept = &fKept[i];
+      }
+      if (kept == nullptr) {
+        kept = &fKept[fNextKept];
+        fNextKept = (fNextKept + 1) % kKeptFonts;
+        *kept = KeptWidths();
+        kept->serial = entry->GetSerial();
+      }
+      fKeptNow = kept;
+    }
+    const uint64_t bit = uint64_t(1) << (unit & 63);
+    kept->known[unit >> 6] |= bit;
+    if (inRun) kept->inRun[unit >> 6] |= bit;
+    kept->widths[unit] = width;
+  }
+  return inRun ? WidthAfterRecent() : double(width);
+}
+
+void xMorvaFont::KeepWidths(bool keep) {
+  ForgetKeptWidths();
+  fKeeping = keep;
+  if (keep && fKept == nullptr) fKept = std::make_unique<KeptWidths[]>(kKeptFonts);
+}
+
+void xMorvaFont::ForgetKeptWidths() {
+  fKeptNow = nullptr;
+  if (fKept == nullptr) return;
+  for (int32_t i = 0; i < kKeptFonts; ++i) fKept[i].serial = 0;
 }

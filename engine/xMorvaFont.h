@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/VObject.h"
 #include "framework/core/strings/VUniString.h"
@@ -37,9 +38,19 @@ class xMorvaFont : public VObject {
   xMorvaFont(const xMorvaFont&) = delete;
   xMorvaFont& operator=(const xMorvaFont&) = delete;
 
-  void SetPort(VPort* port) { fPort = port; }
+  void SetPort(VPort* port) {
+    fPort = port;
+    ForgetKeptWidths();
+  }
   void SetDocument(xMorvaDocumentInterface* document) { fDocument = document; }
   VPort* GetPort() const { return fPort; }
+
+  // A walk that measures many units in few fonts (line composition) keeps,
+  // while it lasts, the widths the port gives units below 256 in each of
+  // its fonts met, and reads them again without asking the port: kept
+  // from `keep` on, forgotten when it goes off. The port's device and zoom
+  // do not change meanwhile.
+  void KeepWidths(bool keep);
 
   // One property; `deferred` leaves the size selection and the line-start
   // placement that some ids trigger to the caller.
@@ -104,6 +115,8 @@ class xMorvaFont : public VObject {
   // Width of underlines, strike-outs, shadows and marks: 1 up to size 24.
   int32_t GetLineThickness() const { return (fEffectiveSize + 23) / 24; }
   int32_t GetEffectiveSize() const { return fEffectiveSize; }
+  // The underline kind in effect (property 4, or a link look's).
+  int32_t GetUnderlineKind() const { return fUnderline; }
 
   // The pen x, pending run included, rounded.
   int32_t GetPenX() const;
@@ -309,6 +322,27 @@ class xMorvaFont : public VObject {
   // choose its face.
   static constexpr int32_t kRecentCapacity = 64;
   char16_t fRecent[kRecentCapacity] = {};
+  // RunUnitWidth of a unit below 256 where widths are kept: asked of the
+  // port, and kept, when its font's kept widths lack it.
+  double KeptUnitWidth(uint16_t unit);
+  void ForgetKeptWidths();
+  // The widths kept while a walk asks for them (KeepWidths), of the last
+  // few fonts of the port, each named by its width entry's serial (0:
+  // none): for each unit below 256, whether its width is kept, whether its
+  // width in a run takes the face of the characters before it, and the
+  // width CharWidth gives it. fKeptNow: those of the port's font when it
+  // was last asked.
+  struct KeptWidths {
+    uint64_t serial = 0;
+    uint64_t known[4] = {};
+    uint64_t inRun[4] = {};
+    float widths[256] = {};
+  };
+  static constexpr int32_t kKeptFonts = 4;
+  bool fKeeping = false;
+  std::unique_ptr<KeptWidths[]> fKept;
+  KeptWidths* fKeptNow = nullptr;
+  int32_t fNextKept = 0;
   uint32_t fRecentEnd = 0;
   uint32_t fRecentStart = 0;  // where the run began: fRecentEnd - fRecentStart units noted since
   uint8_t fShadowPass = 0;

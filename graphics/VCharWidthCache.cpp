@@ -3,6 +3,7 @@
 #include "graphics/VCharWidthCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -90,11 +91,17 @@ LOGFONTA* Described(const char* faceName) {
   return descriptor;
 }
 
+// A number for each entry made, none given twice.
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> serials{0};
+  return ++serials;
+}
 }  // namespace
 
 VCharWidthCache::VCharWidthCache(HDC keyDC, int32_t keyResX, int32_t keyResY,
                                  LOGFONTA* descriptor, int16_t pixelSize, uint8_t style)
     : fLastUse(GraphicsTicks()),
+      fSerial(NextSerial()),
       fDescriptor(descriptor),
       fPixelSize(pixelSize),
       fStyle(style),

@@ -77,6 +77,10 @@ class VCharWidthCache : public VObject {
   void Touch();
 
   uint32_t GetLastUse() const { return fLastUse; }
+  // A number no other entry takes, given when the entry is made: widths
+  // kept apart from the entry name it by this, as its address may later be
+  // another entry's.
+  uint64_t GetSerial() const { return fSerial; }
   // How many ports hold the entry as their current font.
   int32_t GetUsers() const { return fUsers; }
   LOGFONTA* GetDescriptor() const { return fDescriptor; }
@@ -137,6 +141,7 @@ class VCharWidthCache : public VObject {
   }
 
   uint32_t fLastUse;
+  uint64_t fSerial;
   LOGFONTA* fDescriptor;
   int16_t fPixelSize;
   uint8_t fStyle;

@@ -8,6 +8,8 @@
 #include "document/tests/DocumentTestSupport.h"
 #include "document/xMorvaFontTable.h"
 #include "framework/core/memory/VMemoryMgr.h"
+#include "framework/core/tests/FailingMemoryMgr.h"
+#include "framework/core/tests/IntlTestTables.h"
 #include "framework/core/strings/VUniString.h"
 #include "framework/system/resources/VMemoryResourceFile.h"
 
@@ -58,6 +60,59 @@ TEST(FontTable, AnUnknownNameIsAppendedOnceAndFlaggedUnknown) {
   bool known = true;
   EXPECT_EQ(NameOf(table, 2, &known), "Qv Missing Face");
   EXPECT_FALSE(known);
+}
+
+// A name is found as the names compare (case, full-width letters as ASCII,
+// up to a zero unit, a pattern as the names it begins; accents told apart),
+// the first of the names that compare equal, and the look-up reads no more
+// names than share its key however many the table holds. Each row: the
+// names after a thousand others, whether the case tables stand while they
+// are added or from the look-up on, the name asked, the index among the
+// row's names it answers (0: appended), and the most handles it locks.
+TEST(FontTable, LooksUpANameAmongThousandsAsTheNamesCompare) {
+  enum Tables { kNone, kFromTheStart, kFromTheLookUp };
+  const struct {
+    const char* name;
+    std::vector<std::u16string> names;
+    Tables tables;
+    std::u16string asked;
+    int32_t index;
+    int mostLocks;  // -1: the names read one by one
+  } rows[] = {
+      {"another case", {u"Qv Face"}, kNone, u"qV FACE", 1, 16},
+      {"full-width letters", {u"Qv Face"}, kFromTheStart, u"\uFF31\uFF56 Face", 1, 16},
+      {"accents told apart", {u"Caf\u00E9"}, kFromTheStart, u"Cafe", 0, 16},
+      {"up to a zero unit", {u"Qv Face"}, kFromTheStart, std::u16string(u"Qv Face\0junk", 12), 1, 16},
+      {"the first of equal names", {u"Caf\u00E9", u"CAF\u00C9"}, kFromTheLookUp, u"caf\u00E9", 1, -1},
+      {"a pattern", {u"Qv Facet", u"Qv Face"}, kFromTheStart, u"QV FACE@", 1, -1},
+  };
+  VIntlMgr* const saved = gIntlMgr;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeIntlMgr tables;
+    AddTestTables(tables, 0, false);
+    tables.LoadTables(kLanguageUSEnglish);
+    gIntlMgr = row.tables == kFromTheStart ? &tables : nullptr;
+    xMorvaFontTable table;
+    for (int i = 1; i <= 1000; ++i) Index(table, ("Filler " + std::to_string(i)).c_str());
+    for (const std::u16string& name : row.names) {
+      VStr<255> text;
+      text.AppendUniChars(name.data(), int32_t(name.size()));
+      table.IndexForName(text);
+    }
+    const int32_t before = table.Count();
+    ASSERT_EQ(before, 1001 + int32_t(row.names.size()));
+    if (row.tables == kFromTheLookUp) gIntlMgr = &tables;
+    VStr<255> asked;
+    asked.AppendUniChars(row.asked.data(), int32_t(row.asked.size()));
+    ScopedFailingMemoryMgr memory;
+    const int16_t index = table.IndexForName(asked);
+    EXPECT_EQ(index, row.index == 0 ? before + 1 : 1001 + row.index);
+    if (row.mostLocks >= 0) {
+      EXPECT_LE(memory->locks, row.mostLocks);
+    }
+    gIntlMgr = saved;
+  }
 }
 
 // Written in either order and read in this machine's: every name keeps its

@@ -56,13 +56,18 @@ class TextTest : public EngineTest {
 const Bytes kTab = Stream().Element(xMorvaElementCode::Tab, Bytes(14, 0), 14);
 const Bytes kShownHyphen = Stream().Element(xMorvaElementCode::SoftHyphen, Stream().Unit(173), 0);
 
+// A row may give the most resizes of the handle: its units grow it by
+// half at least, however many items are appended.
 TEST_F(TextTest, StringsBecomeUnits) {
   struct Case {
     std::u16string text;
     bool mark;
     Bytes units;
     uint32_t count;
+    int mostResizes = -1;
   };
+  Bytes tabs;
+  for (int i = 0; i < 250; ++i) tabs.insert(tabs.end(), kTab.begin(), kTab.end());
   const Case cases[] = {
       {u"a\tb", false, Stream().Text(u"a").Raw(kTab).Text(u"b"), 3},
       {u"x\u00ADy", false, Stream().Text(u"x").Raw(kShownHyphen).Text(u"y"), 3},
@@ -73,6 +78,7 @@ TEST_F(TextTest, StringsBecomeUnits) {
       {u"\uF001\uF00D\uF009", true, Stream().Text(u"\x07\r").Raw(kTab), 3},
       {u"\uF001\uF0AD", false, Stream().Raw(kShownHyphen), 1},
       {u"", false, Bytes(), 0},
+      {std::u16string(250, u'\t'), false, tabs, 250, 12},
   };
   for (const Case& c : cases) {
     VStr<255> text;
@@ -80,7 +86,13 @@ TEST_F(TextTest, StringsBecomeUnits) {
     const VMemHandle handle = gMemoryMgr->NewHandle(0, 0);
     uint32_t units = 0;
     uint32_t bytes = 0;
-    EXPECT_TRUE(engine.StringToUnits(text, handle, units, bytes, c.mark));
+    {
+      ScopedFailingMemoryMgr memory;
+      EXPECT_TRUE(engine.StringToUnits(text, handle, units, bytes, c.mark));
+      if (c.mostResizes >= 0) {
+        EXPECT_LE(memory->resizes, c.mostResizes);
+      }
+    }
     EXPECT_EQ(c.units, HandleBytes(handle));
     EXPECT_EQ(c.count, units);
     EXPECT_EQ(c.units.size(), bytes);

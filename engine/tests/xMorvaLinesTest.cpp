@@ -331,12 +331,41 @@ TEST_F(Composition, AParagraphDoesNotJoinTheEndOfTheOneBefore) {
   }
 }
 
-TEST_F(Composition, FortyThousandZeroWidthUnits) {
-  const std::u16string text(40000, u'\u200D');
-  Load(Stream().Text(text).Text(u"x"));
-  ASSERT_EQ(0, lines.ComposeAll(font));
-  EXPECT_EQ(SumPositions(), 40001);
-  EXPECT_EQ(SumBytes(), engine.GetStreamSize());
+// Long runs of units that hold together: a line starts only where ICU's
+// character iterator over the whole text finds an edge, and a character of
+// tens of thousands of code points costs a walk over it, as a short one
+// does. Each row: the text, and how many lines it takes in 200 pixels.
+TEST_F(Composition, LongRunsOfUnitsThatHoldTogether) {
+  std::u16string flags;
+  for (int i = 0; i < 40; ++i) flags += i % 2 == 0 ? u"\U0001F1EB\U0001F1F7" : u"\U0001F1EF\U0001F1F5";
+  std::u16string women = u"\U0001F469";
+  for (int i = 0; i < 5000; ++i) women += u"\u200D\U0001F469";
+  const struct {
+    const char* name;
+    std::u16string text;
+    int32_t lines;  // 0: more than one
+  } rows[] = {
+      {"forty thousand zero-width joiners", std::u16string(40000, u'\u200D') + u"x", 1},
+      {"forty flags", flags, 0},
+      {"one character of 10,001 joined women", women, 1},
+      {"one character of 30,000 leading jamo", std::u16string(30000, u'\u1100'), 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Load(Stream().Text(row.text));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    EXPECT_EQ(SumPositions(), int32_t(row.text.size()));
+    EXPECT_EQ(SumBytes(), engine.GetStreamSize());
+    EXPECT_TRUE(row.lines == 0 ? lines.GetLineCount() > 1 : lines.GetLineCount() == row.lines) << lines.GetLineCount();
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* characters = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(row.text.data()),
+                                           int32_t(row.text.size()), &status);
+    for (int32_t i = 1, start = 0; i < lines.GetLineCount(); ++i) {
+      start += lines.GetLine(i - 1).positions;
+      EXPECT_TRUE(ubrk_isBoundary(characters, start)) << "line " << i + 1 << " starts at " << start;
+    }
+    ubrk_close(characters);
+  }
 }
 
 // A tab to a default stop beyond the edge starts a new line once; a tab
@@ -374,6 +403,23 @@ TEST_F(Composition, InterlineAddsFontHeightsAndZeroIsSingle) {
     Load(Stream().Record(kPropInterline, c.interline).Text(u"x"));
     ASSERT_EQ(0, lines.ComposeAll(font));
     EXPECT_EQ(lines.GetLine(0).height, c.height) << c.interline;
+  }
+}
+
+// An underline met inside a line deepens the line to the room its kind
+// draws in, as one of the same font and size before it left none.
+TEST_F(Composition, AnUnderlineDeepensTheLineItIsMetOn) {
+  Load(Stream().Text(u"x"));
+  ASSERT_EQ(0, lines.ComposeAll(font));
+  const int32_t plain = lines.GetLine(0).height - lines.GetLine(0).ascent;
+  const int32_t t = font.GetLineThickness();
+  // Each row: the underline kind, the least descent it keeps.
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 3 * t}, {2, 3 * t}, {3, 5 * t}, {4, 4 * t}};
+  ASSERT_LT(plain, 5 * t);
+  for (const auto& [kind, least] : cases) {
+    Load(Stream().Text(u"x ").Record(kPropUnderline, kind).Text(u"y"));
+    ASSERT_EQ(0, lines.ComposeAll(font));
+    EXPECT_EQ(lines.GetLine(0).height - lines.GetLine(0).ascent, std::max(plain, least)) << kind;
   }
 }
 

@@ -1,6 +1,7 @@
 // VIntlMgr's operations on its tables: conversion between Macintosh bytes,
 // Windows ANSI bytes and UTF-16, case mapping, the character sets, and the
 // comparison of characters and texts.
+#include <algorithm>
 #include <cstring>
 
 #include "framework/core/intl/TextTables.h"
@@ -44,6 +45,24 @@ constexpr uint32_t kIgnoreWidth = 0x20000;
 
 // Whether the operating-system family takes UTF-16 calls (the NT family).
 bool IsNTFamily(int32_t code) { return code == 2 || code == 4 || code == 6 || code == 7; }
+
+// Whether the system compares UTF-16 units itself (the NT family), rather
+// than their ANSI forms.
+bool SystemComparesUnits() {
+  const VOSCodeQuery* query = VOSCodeQueryService::Get();
+  return IsNTFamily(query != nullptr ? query->osCode() : 7);
+}
+
+// A unit as the system's comparison weighs it under the flags: full-width
+// ASCII forms as ASCII, katakana as hiragana.
+constexpr char16_t FoldForCompare(char16_t c, uint32_t flags) {
+  if ((flags & kIgnoreWidth) != 0 && c >= 0xFF01 && c <= 0xFF5E) return char16_t(c - 0xFEE0);
+  if ((flags & kIgnoreKanaType) != 0 && c >= 0x30A1 && c <= 0x30F6) return char16_t(c - 0x60);
+  return c;
+}
+
+// The flags of CompareChar's system comparison.
+constexpr uint32_t CharCompareFlags(bool strict) { return kIgnoreKanaType | kIgnoreWidth | (strict ? 0 : kIgnoreCase); }
 
 // Copies the units from `src` on as bytes while they are ASCII, up to
 // `srcEnd` or until `dst` reaches `dstEnd`, four units a step where it can.
@@ -391,11 +410,7 @@ int32_t VIntlMgr::SystemCompare(const char16_t* a, int32_t lengthA, const char16
   };
   lengthA = measure(a, lengthA);
   lengthB = measure(b, lengthB);
-  auto fold = [flags](char16_t c) -> char16_t {
-    if ((flags & kIgnoreWidth) != 0 && c >= 0xFF01 && c <= 0xFF5E) return char16_t(c - 0xFEE0);
-    if ((flags & kIgnoreKanaType) != 0 && c >= 0x30A1 && c <= 0x30F6) return char16_t(c - 0x60);
-    return c;
-  };
+  auto fold = [flags](char16_t c) { return FoldForCompare(c, flags); };
   TableUse base(*this, kUpperNoAccents);
   TableUse accented(*this, kUpperPlain);
   const int32_t levels = (flags & kIgnoreCase) != 0 ? 2 : 3;
@@ -425,11 +440,9 @@ int32_t VIntlMgr::CompareChar(char16_t a, char16_t b, bool strict) {
     return x < y ? -1 : (x > y ? 1 : 0);
   }
   if (a == b) return 0;
-  const uint32_t flags = kIgnoreKanaType | kIgnoreWidth | (strict ? 0 : kIgnoreCase);
-  const VOSCodeQuery* query = VOSCodeQueryService::Get();
-  const int32_t osCode = query != nullptr ? query->osCode() : 7;
+  const uint32_t flags = CharCompareFlags(strict);
   int32_t answer;
-  if (IsNTFamily(osCode)) {
+  if (SystemComparesUnits()) {
     answer = SystemCompare(&a, 1, &b, 1, flags);
   } else {
     // The older platforms compare ANSI text: each unit becomes its ANSI
@@ -485,4 +498,59 @@ int32_t VIntlMgr::CompareUniTexts(const char16_t* a, int32_t lengthA, const char
     const int32_t order = CompareChar(x, y, strict);
     if (order != 0) return order;
   }
+}
+
+// A unit's class is the pair of its two weights in the system's comparison
+// without case, its letter and its letter with accents: CompareChar takes
+// a unit from 0xC0 up as equal to another only when both are the same.
+// Below 0xC0 it weighs the units itself, the two cases of an ASCII letter
+// alike: where the case tables give them two classes, the two are joined.
+bool VIntlMgr::CompareKey(const char16_t* text, int32_t length, uint64_t& key) {
+  if (!SystemComparesUnits()) return false;
+  TableUse base(*this, kUpperNoAccents);
+  TableUse accented(*this, kUpperPlain);
+  const uint32_t flags = CharCompareFlags(false);
+  const auto classOf = [&](char16_t c) {
+    const char16_t folded = FoldForCompare(c, flags);
+    return uint32_t(TextTables::MapCase(base.Table(), folded)) << 16 |
+           TextTables::MapCase(accented.Table(), folded);
+  };
+  if (fJoinedEdition != fTablesEdition) {
+    // The classes joined through the letters' cases, each led to the
+    // least of its group.
+    std::vector<std::pair<uint32_t, uint32_t>> joins;
+    const auto lead = [&joins](uint32_t c) {
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [from, to] : joins) {
+          if (from == c) {
+            c = to;
+            moved = true;
+            break;
+          }
+        }
+      }
+      return c;
+    };
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+      const uint32_t lower = lead(classOf(letter));
+      const uint32_t upper = lead(classOf(char16_t(letter - 0x20)));
+      if (lower != upper) joins.emplace_back(std::max(lower, upper), std::min(lower, upper));
+    }
+    fJoinedClasses.clear();
+    for (const auto& join : joins) fJoinedClasses.emplace_back(join.first, lead(join.first));
+    std::sort(fJoinedClasses.begin(), fJoinedClasses.end());
+    fJoinedEdition = fTablesEdition;
+  }
+  uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the classes
+  for (int32_t i = 0; i < length && text[i] != 0; ++i) {
+    uint32_t c = classOf(text[i]);
+    if (!fJoinedClasses.empty()) {
+      const auto joined = std::lower_bound(fJoinedClasses.begin(), fJoinedClasses.end(), std::make_pair(c, 0u));
+      if (joined != fJoinedClasses.end() && joined->first == c) c = joined->second;
+    }
+    hash = (hash ^ c) * 0x100000001B3ull;
+  }
+  key = hash;
+  return true;
 }

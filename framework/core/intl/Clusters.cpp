@@ -181,6 +181,21 @@ bool IsClusterBoundary(const char16_t* units, int32_t count, int32_t at) {
   return iterator == nullptr || ubrk_isBoundary(iterator, at) != 0;
 }
 
+int32_t ClusterContextStart(const char16_t* units, int32_t at, int32_t context) {
+  const int32_t first = at - context;
+  if (first <= 0) return 0;
+  // The regional indicator at the start, if one is there: then back to the
+  // run's start, a flag two of them.
+  int32_t start = first;
+  if (IsRegionalIndicatorUnits(units[first - 1], units[first])) {
+    start = first - 1;
+  } else if (first + 1 >= at || !IsRegionalIndicatorUnits(units[first], units[first + 1])) {
+    return first;
+  }
+  while (start >= 2 && IsRegionalIndicatorUnits(units[start - 2], units[start - 1])) start -= 2;
+  return start + (first - start) / 4 * 4;
+}
+
 int32_t ClusterBoundaryBefore(const char16_t* units, int32_t count, int32_t at) {
   if (at <= 0) return 0;
   if (at > count) return count;

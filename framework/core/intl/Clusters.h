@@ -118,6 +118,17 @@ int32_t BackspaceStart(const char16_t* units, int32_t count);
 
 // Whether a caret may stand at `at` (0 to count) of the units.
 bool IsClusterBoundary(const char16_t* units, int32_t count, int32_t at);
+
+// How many units before a place the rules are read over where the code
+// points on either side do not tell: more than any cluster a text holds
+// but a run of flags or of marks. A character of many thousand code points
+// is then told at each place in the same few steps.
+constexpr int32_t kClusterContextUnits = 32;
+// Where the text read for the place `at` of the units begins: `context`
+// units before it, or their start, moved back to a flag's edge inside a
+// run of regional indicators (whose pairs count from the run's start).
+// Only the units before `at` are read.
+int32_t ClusterContextStart(const char16_t* units, int32_t at, int32_t context);
 // The nearest boundary before `at` (0 at most), and after it (count at
 // most).
 int32_t ClusterBoundaryBefore(const char16_t* units, int32_t count, int32_t at);

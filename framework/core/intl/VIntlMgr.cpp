@@ -2,6 +2,8 @@
 // from the resource chain into memory-manager handles, and releasing them.
 #include "framework/core/intl/VIntlMgr.h"
 
+#include <atomic>
+
 #include "framework/core/intl/TextTables.h"
 #include "framework/core/intl/UserLanguage.h"
 #include "framework/core/intl/VIntlMgrTableUse.h"
@@ -66,7 +68,14 @@ constexpr LanguageScript kLanguageScripts[] = {
 }  // namespace
 
 VIntlMgr::VIntlMgr()
-    : fLanguage(kLanguageNotChosen), fWildcard(u'@'), fWildcardEnabled(1), fTables{} {}
+    : fLanguage(kLanguageNotChosen), fWildcard(u'@'), fWildcardEnabled(1), fTables{} {
+  NewTablesEdition();
+}
+
+void VIntlMgr::NewTablesEdition() {
+  static std::atomic<uint64_t> sEditions{0};
+  fTablesEdition = ++sEditions;
+}
 
 VIntlMgr::~VIntlMgr() { ReleaseTables(); }
 
@@ -86,6 +95,7 @@ VMemHandle VIntlMgr::LoadTable(uint32_t type, int16_t id) {
 }
 
 int32_t VIntlMgr::LoadTables(int32_t language) {
+  NewTablesEdition();
   fLanguage = language;
   ResolveLanguage();
 
@@ -125,6 +135,7 @@ void VIntlMgr::ResolveLanguage() {
 }
 
 void VIntlMgr::ReleaseTables() {
+  NewTablesEdition();
   // Release order: the conversion tables, upper case, lower case, the sets.
   static constexpr TableSlot kOrder[kTableCount] = {
       kMacToUni,  kUniToMac,       kWinToUni, kUniToWin, kUpperPlain, kUpperNoAccents,

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "framework/core/VObject.h"
 #include "framework/core/VService.h"
@@ -157,6 +159,24 @@ class VIntlMgr : public VObject {
   int32_t CompareUniTexts(const char16_t* a, int32_t lengthA, const char16_t* b, int32_t lengthB,
                           bool strict);
 
+  // ---- Keys of texts that compare equal without case, for an index beside
+  // a list searched by CompareUniTexts. A text's key is made of the class
+  // of each unit up to its first zero unit: CompareChar takes two units as
+  // equal only when their classes are the same, so two texts that compare
+  // equal have one key (texts of one key may still differ, by their
+  // accents for one). False, no key, on the older systems, whose
+  // comparison goes through the units' ANSI forms.
+  bool CompareKey(const char16_t* text, int32_t length, uint64_t& key);
+  // Whether CompareUniTexts reads the text, as its second, as a pattern:
+  // ending in the wildcard, it matches the texts it begins.
+  bool IsComparePattern(const char16_t* text, int32_t length) const {
+    return fWildcardEnabled != 0 && length > 0 && text[length - 1] == fWildcard;
+  }
+  // The tables a key was made with: a number that changes whenever tables
+  // are loaded or released, and that no other manager's tables take. Keys
+  // of two editions do not meet.
+  uint64_t GetTablesEdition() const { return fTablesEdition; }
+
  private:
   class TableUse;
   friend class TableUse;
@@ -180,6 +200,8 @@ class VIntlMgr : public VObject {
                         uint32_t flags);
   static bool ConvertBytes(bool ansiToMac, const uint8_t*& src, uint8_t*& dst,
                            const uint8_t* dstEnd, int32_t count);
+  // The next edition of the tables, of one count shared by every manager.
+  void NewTablesEdition();
 
   int32_t fLanguage;
   char16_t fWildcard;
@@ -191,6 +213,12 @@ class VIntlMgr : public VObject {
   static constexpr int32_t kScriptCount = 18;
   VMemHandle fScriptWinTables[kScriptCount] = {};
   uint32_t fScriptsWithoutWinTable = 0;
+  uint64_t fTablesEdition = 0;
+  // The classes of the compare keys that the case of an ASCII letter joins
+  // (where the case tables give a letter's two cases other classes), each
+  // with the one it joins, sorted; made for the edition noted.
+  std::vector<std::pair<uint32_t, uint32_t>> fJoinedClasses;
+  uint64_t fJoinedEdition = 0;
 };
 
 // The module's international text manager; set by StartIntl.

@@ -410,6 +410,10 @@ int32_t VString::Compare(const VString& other, bool strict) const {
   return strings_p::CompareStrings(*this, other, strict);
 }
 
+bool VString::GetCompareKey(bool asked, uint64_t& key, uint64_t& edition) const {
+  return strings_p::CompareKey(*this, asked, key, edition);
+}
+
 int32_t VString::CompareCText(const char* text, int32_t charSet, bool strict) const {
   return CompareWithTemporary(
       *this, strict, CStrLen(text),

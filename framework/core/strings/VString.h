@@ -272,6 +272,15 @@ class VString : public VValueSingle {
   // ---- Comparison: negative, 0 or positive; `strict` false compares
   // letters without regard to case.
   int32_t Compare(const VString& other, bool strict) const;
+  // A key under which texts that Compare (not strict) takes as equal meet,
+  // for an index beside a list searched by Compare: true, with the key and
+  // the edition of the international tables it was made with (keys of two
+  // editions do not meet). Texts of other keys compare unequal; texts of
+  // one key may still differ. False where no key holds: on the older
+  // systems, which compare the characters' ANSI forms, and, with `asked`,
+  // for a text that Compare reads as a pattern when it is the one asked
+  // for (ending in the wildcard).
+  bool GetCompareKey(bool asked, uint64_t& key, uint64_t& edition) const;
   // Caller texts, in a set (-1 the string's own kind, any other set than 0
   // ANSI) or in UTF-16.
   int32_t CompareCText(const char* text, int32_t charSet, bool strict) const;

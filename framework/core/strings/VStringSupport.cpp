@@ -185,4 +185,22 @@ int32_t CompareStrings(const VString& a, const VString& b, bool strict) {
   return ta.size() == tb.size() ? 0 : (ta.size() < tb.size() ? -1 : 1);
 }
 
+bool CompareKey(const VString& s, bool asked, uint64_t& key, uint64_t& edition) {
+  const std::u16string text = UniTextOf(s);
+  const auto length = static_cast<int32_t>(text.size());
+  edition = gIntlMgr != nullptr ? gIntlMgr->GetTablesEdition() : 0;
+  if (gIntlMgr != nullptr) {
+    if (asked && gIntlMgr->IsComparePattern(text.c_str(), length)) return false;
+    if (!gIntlMgr->CompareKey(text.c_str(), length, key)) return false;
+  } else {
+    // Without a manager: the units, ASCII letters folded.
+    key = 0xCBF29CE484222325ull;
+    for (char16_t c : text) key = (key ^ (c >= u'a' && c <= u'z' ? c - 32u : c)) * 0x100000001B3ull;
+  }
+  // A null string is equal to every null string and to no other, whatever
+  // its text.
+  if (s.IsNull(kWholeValue)) key = 0x6E756C6C;
+  return true;
+}
+
 }  // namespace strings_p

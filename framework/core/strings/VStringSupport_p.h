@@ -67,6 +67,8 @@ int32_t TextToUnits(const VString& s, char16_t* dst, const char16_t* dstEnd);
 
 // -1, 0 or 1; strings of any kinds.
 int32_t CompareStrings(const VString& a, const VString& b, bool strict);
+// The key of VString::GetCompareKey, made as CompareStrings compares.
+bool CompareKey(const VString& s, bool asked, uint64_t& key, uint64_t& edition);
 
 // The string's whole text as UTF-16 (converted from its own kind) or as the
 // bytes of one set (converted when the kinds differ). Copies, so they stay

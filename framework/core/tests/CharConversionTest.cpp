@@ -487,6 +487,57 @@ TEST_F(CharConversion, CompareTextsFromC0UsesTheCharacterComparison) {
   EXPECT_EQ(Compare(*manager, u"\u00e9x", u"\u00e9", false), 1);
 }
 
+// Texts that compare equal without case have one key, so that an index of
+// keys finds every text equal to the one asked; each row: two texts, and
+// whether they compare equal. A letter whose case tables give its two
+// cases other classes (a dotted capital I) joins them; the older systems
+// have no keys.
+TEST_F(CharConversion, TextsThatCompareEqualHaveOneKey) {
+  const struct {
+    std::u16string a, b;
+    bool equal;
+  } rows[] = {
+      {u"Arial", u"aRIAL", true},
+      {u"Arial", u"\uFF21rial", true},
+      {u"\u30A2\u30A4", u"\u3042\u3044", true},
+      {u"caf\u00E9", u"CAF\u00C9", true},
+      {u"caf\u00E9", u"cafe", false},
+      {std::u16string(u"ab\0z", 4), u"ab", true},
+      {u"ab", u"abc", false},
+  };
+  for (const auto& row : rows) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    ASSERT_TRUE(manager->CompareKey(row.a.data(), int32_t(row.a.size()), a));
+    ASSERT_TRUE(manager->CompareKey(row.b.data(), int32_t(row.b.size()), b));
+    EXPECT_EQ(Compare(*manager, row.a, row.b, false) == 0, row.equal) << int(&row - rows);
+    if (row.equal) {
+      EXPECT_EQ(a, b) << int(&row - rows);
+    }
+  }
+  FakeIntlMgr dotted;
+  AddTestTables(dotted, 0, false);
+  for (const uint32_t type : {FourCC("upra"), FourCC("uprn")}) {
+    TableBytes upper;
+    upper.u16(2).u16(0x61).u16(0x7A);
+    for (char16_t c = 0x61; c <= 0x7A; ++c) upper.u16(c == u'i' ? 0x0130 : c - 0x20);
+    upper.u16(0x0130).u16(0x0130).u16(0x0130);
+    dotted.tables[{type, 0}] = upper.bytes;
+  }
+  ASSERT_EQ(dotted.LoadTables(0x0409), 0);
+  const std::u16string forms[] = {u"Ti", u"TI", u"T\u0130"};
+  uint64_t keys[3] = {};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(dotted.CompareKey(forms[i].data(), 2, keys[i]));
+  EXPECT_EQ(Compare(dotted, forms[0], forms[1], false), 0);
+  EXPECT_EQ(Compare(dotted, forms[0], forms[2], false), 0);
+  EXPECT_EQ(keys[0], keys[1]);
+  EXPECT_EQ(keys[0], keys[2]);
+  static constexpr VOSCodeQuery kOlder{[]() -> int32_t { return 5; }};
+  VInstalledService<const VOSCodeQuery> older(&kOlder);
+  uint64_t key = 0;
+  EXPECT_FALSE(manager->CompareKey(u"ab", 2, key));
+}
+
 TEST_F(CharConversion, CompareTextsStopsAtAZeroUnitAndAtTheLength) {
   const char16_t a[] = {u'a', u'b', 0, u'z'};
   const char16_t b[] = {u'a', u'b'};  // no terminator

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "framework/core/VObject.h"
+#include "framework/core/containers/VStringIndex.h"
 #include "framework/core/strings/VUniString.h"
 #include "platform/gdi/WinGdiTypes.h"
 
@@ -218,6 +219,11 @@ class VSystemServices : public VObject {
   void LoadFontLists();
   // Every font name (all) or the scalable ones.
   VStringArray* GetFontList(bool all) const;
+  // The index in the list of every font name of the one that compares
+  // equal to `name` (as the list's Find compares), or -1; looked up in an
+  // index beside the list, so that a reader of thousands of font names
+  // asks at once whether the system has each.
+  int32_t FindFontName(const VString& name) const;
   static int16_t GetFontNumber(const VString& name);
   static void GetFontName(int16_t number, VString& out);
 
@@ -262,6 +268,7 @@ class VSystemServices : public VObject {
   std::unique_ptr<VFileTypeMap> fFileTypeMap;
   std::unique_ptr<VStringArray> fAllFonts;
   std::unique_ptr<VStringArray> fScalableFonts;
+  mutable VStringIndex fAllFontsIndex;
   // Where the last click is taken to be before any: off every screen.
   static constexpr int32_t kNoClickPlace = -32000;
   int32_t fLastClickX = kNoClickPlace;

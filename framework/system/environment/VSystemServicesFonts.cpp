@@ -114,6 +114,7 @@ void VSystemServices::LoadFontLists() {
 
   SortNames(*fAllFonts);
   SortNames(*fScalableFonts);
+  fAllFontsIndex.Forget();
 }
 
 void VSystemServices::AddFontFamily(const void* record, bool printerPass) {
@@ -136,6 +137,8 @@ void VSystemServices::AddFontFamily(const void* record, bool printerPass) {
 VStringArray* VSystemServices::GetFontList(bool all) const {
   return all ? fAllFonts.get() : fScalableFonts.get();
 }
+
+int32_t VSystemServices::FindFontName(const VString& name) const { return fAllFontsIndex.Find(*fAllFonts, name); }
 
 int16_t VSystemServices::GetFontNumber(const VString& name) {
   uint8_t pascal[256];

@@ -43,6 +43,25 @@ TEST_F(Fonts, ScreenFamiliesAreListedOnceAndSorted) {
   EXPECT_EQ(Names(Services().GetFontList(false)), all);
 }
 
+// A name is found beside the list where the list's own search finds it,
+// in any case, after the lists were made again too; a missing name is not.
+TEST_F(Fonts, ANameIsFoundWhereTheListsSearchFindsIt) {
+  for (int pass = 0; pass < 2; ++pass) {
+    Services().LoadFontLists();
+    const VStringArray* all = Services().GetFontList(true);
+    ASSERT_GT(all->Count(), 0);
+    for (int32_t i = 1; i <= all->Count(); ++i) {
+      VStr<255> upper;
+      upper.CopyText(*all->GetAt(i));
+      upper.ToUpper(false);
+      EXPECT_EQ(Services().FindFontName(upper), all->Find(upper)) << Ascii(upper);
+    }
+    VStr<32> missing;
+    missing.SetAnsiCText("No Such Face");
+    EXPECT_EQ(Services().FindFontName(missing), -1);
+  }
+}
+
 TEST_F(Fonts, EveryListedNameHasItsRecord) {
   Services().LoadFontLists();
   const VStringArray* all = Services().GetFontList(true);
