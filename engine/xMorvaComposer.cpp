@@ -114,6 +114,7 @@ bool xMorvaComposer::Begin(int32_t line, uint32_t start, uint32_t end) {
   fLine = line;
   fBatchAt = fOldNext = line;
   fLineStart = start;
+  fOverflowLine = fOverflowTo = UINT32_MAX;
   // The range starts a paragraph: past the first byte, one ended there.
   fLastWasParagraphEnd = start > 0 && (firstFlags & kLineFirstOfParagraph) != 0;
   fLanguage = (firstFlags & kLineFirstOfParagraph) != 0 ? xMorvaLines::ParagraphLanguage(fS, start, fSize)
@@ -1162,7 +1163,10 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
   if (goesOn && !empty) {
     // Nor does a line pass its edge with more than that character: one
     // begun after the line's start goes to the next line whole.
-    const uint32_t character = CharacterStart();
+    // The units of one character past the edge share its start: it is
+    // found once, not again over the whole line for each of them.
+    if (fOverflowLine != fLineStart || fOverflowTo != fAt) fOverflowCharacter = CharacterStart();
+    const uint32_t character = fOverflowCharacter;
     if (character > fLineStart) {
       fRec.flags |= kLineForcedBreak;
       return BreakBeforeCharacter(character);
@@ -1171,6 +1175,10 @@ bool xMorvaComposer::BreakWithoutOpportunity(Unit& u) {
   if (goesOn || (!u.picture && empty && ContinuesCluster(fAt + u.step))) {
     Place(u.width, u.unit, u.placed);
     fAt += u.step;
+    if (goesOn && !empty) {
+      fOverflowLine = fLineStart;
+      fOverflowTo = fAt;
+    }
     if (fOpp->growing) GrowOpportunity(u);
     if (MayBeRunUnit(u.unit) || fAt >= fNextRunBreak) PassRunUnit(true);
     return false;

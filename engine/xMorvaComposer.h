@@ -317,6 +317,11 @@ class xMorvaComposer {
   // The line being built, where it starts, and the pen.
   xMorvaLineRecord fRec;
   uint32_t fLineStart = 0;
+  // The start of the character a line passes its edge with, found for the
+  // unit that ended at fOverflowTo on the line that began at fOverflowLine.
+  uint32_t fOverflowCharacter = 0;
+  uint32_t fOverflowLine = UINT32_MAX;
+  uint32_t fOverflowTo = UINT32_MAX;
   double fX = 0;
   PendingTab fTab;
   // The last opportunity (fOpp), and the last one before it at a
