@@ -272,7 +272,13 @@ void WalkLine(xMorvaFont& font, const xMorvaLineRecord& line, int32_t pictureRoo
   uint32_t elementStart = 0;
   uint32_t elementEnd = 0;
   double elementX = 0;
+  // The pen x after a unit, flushed, is where a unit right after it
+  // begins: read once for both.
+  bool penAfterUnit = false;
+  double pen = 0;
   for (uint32_t at = lineStart; at < end;) {
+    const bool unitBefore = penAfterUnit;
+    penAfterUnit = false;
     if (elementEnd != 0 && at >= elementEnd) {
       font.FlushRun(0);
       if (!visit(elementStart, elementEnd, elementX, font.GetPenX(), true)) return;
@@ -321,12 +327,16 @@ void WalkLine(xMorvaFont& font, const xMorvaLineRecord& line, int32_t pictureRoo
       visit(at, at + 2, x, x, true);
       return;
     }
-    font.FlushRun(0);
-    const double x0 = font.GetPenX();
+    if (!unitBefore) {
+      font.FlushRun(0);
+      pen = font.GetPenX();
+    }
+    const double x0 = pen;
     font.ProcessUnit(item.unit, 0);
     font.FlushRun(0);
-    const double x1 = font.GetPenX();
-    if (elementEnd == 0 && !visit(at, at + 2, x0, x1, true)) return;
+    pen = font.GetPenX();
+    penAfterUnit = true;
+    if (elementEnd == 0 && !visit(at, at + 2, x0, pen, true)) return;
     at += 2;
   }
   if (elementEnd != 0) {

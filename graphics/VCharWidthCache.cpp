@@ -145,12 +145,8 @@ uint16_t VCharWidthCache::MeasureWidth(char16_t unit, VPort& port, HDC dc) {
   return slot;
 }
 
-int32_t VCharWidthCache::GetRunEndWidth(const char16_t* units, int32_t count, VPort& port, HDC dc) {
-  if (count <= 0) return 0;
-  const char16_t unit = units[count - 1];
-  bool inRun = false;
-  const int32_t alone = GetWidth(unit, port, dc, &inRun);
-  if (!inRun || count == 1) return alone;
+int32_t VCharWidthCache::RunEndWidthAfter(const char16_t* units, int32_t count, VPort& port, HDC dc,
+                                          int32_t alone) {
   // Kept where the same units before it chose its face: those from the
   // first of the character it looked back to, which the kept units begin
   // with, passing over the same units between; whatever stands before them.

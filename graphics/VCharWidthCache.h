@@ -58,7 +58,14 @@ class VCharWidthCache : public VObject {
   // its font lacks, which may take the face of the characters before it.
   // The units before it that chose its face are kept with its width, so
   // that the same characters before it find it again.
-  int32_t GetRunEndWidth(const char16_t* units, int32_t count, VPort& port, HDC dc);
+  // Inline for a unit that takes no face from before, as nearly every unit
+  // of a run drawn is.
+  int32_t GetRunEndWidth(const char16_t* units, int32_t count, VPort& port, HDC dc) {
+    if (count <= 0) return 0;
+    bool inRun = false;
+    const int32_t alone = GetWidth(units[count - 1], port, dc, &inRun);
+    return inRun && count > 1 ? RunEndWidthAfter(units, count, port, dc, alone) : alone;
+  }
   // How many units before a character a run is looked back at for the
   // face it may take, and one more for a pair the furthest unit ends.
   static constexpr int32_t kRunLookBack = 33;
@@ -117,6 +124,9 @@ class VCharWidthCache : public VObject {
  private:
   // The unit's kept slot, its width measured now.
   uint16_t MeasureWidth(char16_t unit, VPort& port, HDC dc);
+  // GetRunEndWidth of a unit after others whose width in a run may take
+  // their face, `alone` its own width.
+  int32_t RunEndWidthAfter(const char16_t* units, int32_t count, VPort& port, HDC dc, int32_t alone);
   struct KeptCluster {
     int32_t count = 0;  // 0: empty
     int32_t width = 0;
