@@ -674,7 +674,9 @@ TEST_F(Drawing, LinesEndWithTheirTwinsOnTheScreenAndOnPaper) {
               {"Liberation Mono", 12, 3, Stream().Text(wax), u"wax"},
               {"Liberation Serif", 12, 2, Stream().Text(u"The qu").Raw(shy).Text(u"ick brown fox"), u"The quick brown fox"},
               {"Liberation Sans", 10, 2, Stream().Text(u"Ta").Raw(shy).Text(u"ble, o").Raw(shy).Text(u"ver 12"), u"Table, over 12"},
-              {"Liberation Sans", 12, 2, Stream().Text(u"a\u200Bb c\u2060d e\uFEFFf g\u200Dh i\u200Cj k\u034Fl"), u"ab cd ef gh ij kl"}};
+              {"Liberation Sans", 12, 2, Stream().Text(u"a\u200Bb c\u2060d e\uFEFFf g\u200Dh i\u200Cj k\u034Fl"), u"ab cd ef gh ij kl"},
+              {"Liberation Sans", 12, 3, Stream().Text(wax), u"wax"},
+              {"Liberation Mono", 10, 3, Stream().Text(wax), u"wax"}};
   Stream body;
   for (const Row& row : rows) {
     VStr<64> face;
@@ -684,9 +686,10 @@ TEST_F(Drawing, LinesEndWithTheirTwinsOnTheScreenAndOnPaper) {
     body.Record(kPropAlignment, row.alignment).Raw(row.first).Text(u"\r").Record(kPropAlignment, 2).Text(row.second + u"\r");
   }
   LoadPart(kPartBody, body);
-  document->Params().SetPageSize(240, 1000);
+  constexpr int32_t kPageHeight = 1000;  // within the printer's paper
+  document->Params().SetPageSize(240, kPageHeight);
   Compose();
-  auto canvas = Canvas(1010);
+  auto canvas = Canvas(kPageHeight + 10);
   Draw(*canvas, nullptr, kDrawPaint);
   char folder[] = "/tmp/qvdrawXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -698,7 +701,7 @@ TEST_F(Drawing, LinesEndWithTheirTwinsOnTheScreenAndOnPaper) {
   const int32_t pageTop = drawing->GetPageTop(0);
   const size_t header = paper.find("255\n") + 4;
   const size_t paperWidth = size_t(std::atoi(paper.c_str() + 3));
-  ASSERT_GE(paper.size(), header + 1000 * paperWidth);
+  ASSERT_GE(paper.size(), header + kPageHeight * paperWidth);
   auto ink = [&](bool printed, int32_t x, int32_t y) -> uint32_t {
     if (!printed) return Pixel(*canvas, x, y) ^ kWhite;
     return 255 - uint8_t(paper[header + size_t(y - pageTop) * paperWidth + size_t(x - kPageLeft)]);
