@@ -52,6 +52,15 @@ class Canvas {
                      GetBValue(color);
     for (int i = 0; i < width_ * height_; ++i) bits_[i] = value;
   }
+  // The byte above each pixel's colour, which drawing leaves as it was.
+  void SetFourthBytes(uint8_t byte) {
+    for (int i = 0; i < width_ * height_; ++i) bits_[i] = (bits_[i] & 0x00FFFFFFu) | (uint32_t{byte} << 24);
+  }
+  bool FourthBytesAre(uint8_t byte) const {
+    for (int i = 0; i < width_ * height_; ++i)
+      if ((bits_[i] >> 24) != byte) return false;
+    return true;
+  }
   void Use(const char* face, LONG height, LONG escapement = 0, BYTE underline = 0,
            BYTE strikeOut = 0) {
     LOGFONTA lf{};
@@ -130,10 +139,12 @@ TEST(GdiFontDraw, TransparentTextChangesPixelsOnlyToTheTextColour) {
   Canvas canvas(300, 60, kPaper);
   for (const char* face : {"Arial", "Times New Roman", "Courier New", "Wingdings"}) {
     canvas.Fill(kPaper);
+    canvas.SetFourthBytes(0x5A);
     canvas.Use(face, -19);
     ASSERT_TRUE(TextOutA(canvas.dc(), 5, 5, "Aliased: gjy @ 0123 &%", 22));
     EXPECT_GT(canvas.Count(kInk), 50) << face;
     EXPECT_EQ(canvas.Others(kPaper, kInk), 0) << face;
+    EXPECT_TRUE(canvas.FourthBytesAre(0x5A)) << face;
   }
 }
 
