@@ -55,6 +55,7 @@
 #include "platform/gdi/GdiSnapshot.h"
 #include "platform/toolbox/TbxResources.h"
 #include "views/VEvent.h"
+#include "views/VPaneView.h"
 #include "views/VShortcut.h"
 
 namespace {
@@ -124,7 +125,16 @@ struct TextArea {
     if (xMorvaLayoutInterface* layout = document->GetLayout()) layout->ComposeAll();
     document->UpdateFrameContentSize();
     frame = area->GetFrames().empty() ? nullptr : area->GetFrames().front();
-    if (frame != nullptr) frame->ResizeTo(document->GetParams().GetPageWidth() + 40, 600, 0);
+    // The pane the frame stands in lays it out again at its own size when
+    // the content changes: the pane is sized and laid out, so that every
+    // text and length is drawn in the same frame.
+    const int32_t width = document->GetParams().GetPageWidth() + 40;
+    if (VPaneView* pane = area->GetPaneView()) {
+      pane->ResizeTo(width, 600, 0);
+      pane->Layout(1);
+    } else if (frame != nullptr) {
+      frame->ResizeTo(width, 600, 0);
+    }
   }
   ~TextArea() {
     gCurrentPackage = nullptr;
