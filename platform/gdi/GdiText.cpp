@@ -89,39 +89,29 @@ class MaskPainter {
     for (const RECT& part : parts_) {
       if (left >= part.right || top >= part.bottom || left + mask.width <= part.left || top + mask.rows <= part.top)
         continue;
-      if (holds_)
-        GdiHoldPixels(dc_, RECT{LONG(std::max<int64_t>(left, part.left)), LONG(std::max<int64_t>(top, part.top)),
-                                LONG(std::min<int64_t>(left + mask.width, part.right)),
-                                LONG(std::min<int64_t>(top + mask.rows, part.bottom))});
-      if (!mask.colour.empty()) {
-        for (const Mask::Span& span : mask.spans) {
-          const int64_t row = top + span.row;
-          if (row < part.top || row >= part.bottom) continue;
-          const int64_t from = std::max<int64_t>(left + span.from, part.left);
-          const int64_t to = std::min<int64_t>(left + span.to, part.right);
-          if (from < to) PaintColour(mask, span.row, left, int32_t(row), int32_t(from), int32_t(to));
-        }
-      } else if (solid32_ && left >= part.left && top >= part.top && left + mask.width <= part.right &&
-                 top + mask.rows <= part.bottom) {
+      GdiHoldPixels(dc_, RECT{LONG(std::max<int64_t>(left, part.left)), LONG(std::max<int64_t>(top, part.top)),
+                              LONG(std::min<int64_t>(left + mask.width, part.right)),
+                              LONG(std::min<int64_t>(top + mask.rows, part.bottom))});
+      if (mask.colour.empty() && surface_->bitsPerPixel == 32 && left >= part.left && top >= part.top &&
+          left + mask.width <= part.right && top + mask.rows <= part.bottom) {
         // A glyph wholly inside the part, in one colour on 32-bit pixels
-        // (most text on the screen): its spans need no cutting, and each
-        // pixel takes the ink's colour bytes and keeps its fourth byte.
-        for (const Mask::Span& span : mask.spans) {
-          uint8_t* p = surface_->Row(int32_t(top + span.row)) + 4 * (left + span.from);
-          for (int32_t x = span.from; x < span.to; ++x, p += 4) {
-            uint32_t pixel;
-            std::memcpy(&pixel, p, 4);
-            pixel = (pixel & 0xFF000000u) | solidValue_;
-            std::memcpy(p, &pixel, 4);
-          }
-        }
-      } else {
-        for (const Mask::Span& span : mask.spans) {
-          const int64_t row = top + span.row;
-          if (row < part.top || row >= part.bottom) continue;
-          const int64_t from = std::max<int64_t>(left + span.from, part.left);
-          const int64_t to = std::min<int64_t>(left + span.to, part.right);
-          if (from < to) GdiPaintSpan(*surface_, int32_t(row), int32_t(from), int32_t(to), ink_, R2_COPYPEN);
+        // (most text on the screen): its spans need no cutting, and are
+        // filled as a span of that ink is.
+        for (const Mask::Span& span : mask.spans)
+          GdiFillColorBytes(surface_->Row(int32_t(top + span.row)) + 4 * (left + span.from), ink_.SolidValue(),
+                            span.to - span.from, 32);
+        continue;
+      }
+      for (const Mask::Span& span : mask.spans) {
+        const int64_t row = top + span.row;
+        if (row < part.top || row >= part.bottom) continue;
+        const int64_t from = std::max<int64_t>(left + span.from, part.left);
+        const int64_t to = std::min<int64_t>(left + span.to, part.right);
+        if (from >= to) continue;
+        if (mask.colour.empty()) {
+          GdiPaintSpan(*surface_, int32_t(row), int32_t(from), int32_t(to), ink_, R2_COPYPEN);
+        } else {
+          PaintColour(mask, span.row, left, int32_t(row), int32_t(from), int32_t(to));
         }
       }
     }
@@ -156,10 +146,6 @@ class MaskPainter {
     parts_ = allowed.Rects();
     bounds_ = allowed.Bounds();
     ink_ = GdiInk::Solid(surface_->FromColor(GdiResolveColor(dc_, color_)));
-    solid32_ = surface_->bitsPerPixel == 32;
-    solidValue_ = ink_.SolidValue() & 0x00FFFFFFu;
-    // Only the screen's pixels (a window's, the screen's) are held.
-    holds_ = dc_.dcKind == GdiDcKind::Window || dc_.dcKind == GdiDcKind::Screen;
   }
 
   GdiDC& dc_;
@@ -170,9 +156,6 @@ class MaskPainter {
   std::vector<RECT> parts_;
   RECT bounds_{0, 0, 0, 0};
   GdiInk ink_ = GdiInk::None();
-  bool solid32_ = false;
-  uint32_t solidValue_ = 0;
-  bool holds_ = false;
 };
 
 // The stretch [*from, *to) of a run's length (along its baseline from the
